@@ -1,0 +1,54 @@
+// Particle types, systems, emitters and bursts.
+#pragma once
+#include <vector>
+
+#include "rt/draw.h"
+
+namespace rt {
+
+struct ParticleType {
+  Shape shape = Shape::Pixel;  // Sprite uses `sprite`, its frame 0
+  SpriteId sprite = kNone;
+  double size_min = 1, size_max = 1, size_incr = 0, size_wiggle = 0;
+  double xscale = 1, yscale = 1;
+  int color_points = 1;  // 1: c1; 2: c1 -> c2; 3: c1 -> c2 (middle) -> c3
+  Color c1 = kWhite, c2 = kWhite, c3 = kWhite;
+  int alpha_points = 1;  // as color_points
+  double a1 = 1, a2 = 1, a3 = 1;
+  double speed_min = 0, speed_max = 0, speed_incr = 0, speed_wiggle = 0;
+  double dir_min = 0, dir_max = 0, dir_incr = 0, dir_wiggle = 0;
+  double grav_amount = 0, grav_dir = 270;  // copied into each particle at its birth
+  double orient_min = 0, orient_max = 0, orient_incr = 0;
+  bool orient_relative = false;  // turned along the motion
+  Blend blend = Blend::Normal;
+  int life_min = 100, life_max = 100;
+};
+
+enum class RegionShape { Rectangle, Ellipse };
+enum class Distribution { Even, Gaussian };
+
+struct Emitter {
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  RegionShape shape = RegionShape::Ellipse;
+  Distribution dist = Distribution::Even;
+};
+
+struct Particle {
+  int type = 0;
+  double x = 0, y = 0;
+  double size = 1, speed = 0, dir = 0, angle = 0;
+  double grav_amount = 0, grav_dir = 270;
+  double hs = 0, vs = 0;  // gravity's accumulated motion
+  int age = 0, life = 1;
+};
+
+struct ParticleSystem {
+  int id = 0;
+  double depth = 0;
+  int owner = kNone;  // instance id, kNone for a run-long system
+  bool owner_gone = false;
+  std::vector<Emitter> emitters;
+  std::vector<Particle> particles;
+};
+
+}  // namespace rt

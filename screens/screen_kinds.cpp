@@ -1,0 +1,5 @@
+#include "core/game.h"
+
+namespace game {
+void add_screen_behaviours(Behaviours& /*b*/) {}
+}  // namespace game
