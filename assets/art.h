@@ -1,14 +1,56 @@
 // The art book: every asset is registered here with the code that paints or synthesises
 // it at load. Each module of the game adds its own assets through one function.
+//
+// How to paint: make shapes on a Canvas (coordinates in pixels, y down, pixel (x, y)
+// covers x..x+1, y..y+1; every edge is anti-aliased). The cartoon look of the game is
+//   1. the body on a canvas of its own: bright fills, gradient_v / radial for volume;
+//   2. shade(-1, -1, 0.35): light from the top left, a soft rim of light and shadow;
+//   3. outline({40, 20, 40, 255}, 3): a dark rim round every opaque shape;
+//   4. highlights on top (small white ellipses at alpha 150..220), then draw() the part
+//      onto the sprite's canvas.
+// Sounds come from assets/synth.h. Numbers of sprites, backgrounds, sounds, fonts and
+// paths are the order of adding; add_all() calls the modules in a fixed order, so a name
+// keeps its number from run to run.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "rt/assets.h"
 
 namespace art {
+
+namespace detail {
+// Zeroed memory from the system, left as it comes: the parts of a big canvas that are
+// never painted cost nothing.
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}  // NOLINT(google-explicit-constructor)
+  T* allocate(std::size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) { std::free(p); }
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;  // the memory is zero already
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
+};
+}  // namespace detail
 
 struct RGBA {
   std::uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -31,19 +73,47 @@ class Canvas {
   void line(double x1, double y1, double x2, double y2, double thickness, RGBA c);
   void star(double cx, double cy, double r_outer, double r_inner, int points, double rot_deg,
             RGBA c);
+  // A stroke along a circle from deg_from to deg_to (0 = right, 90 = down), round caps.
+  void arc(double cx, double cy, double r, double thickness, double deg_from, double deg_to,
+           RGBA c);
   // Vertical gradient inside a rectangle, and a radial one inside a circle.
   void gradient_v(double x1, double y1, double x2, double y2, RGBA top, RGBA bottom);
   void radial(double cx, double cy, double r, RGBA inner, RGBA outer);
   // A dark rim around every opaque shape, `thickness` pixels wide.
   void outline(RGBA c, int thickness);
+  // Several rims at once, from the shape outwards, with one distance field for all:
+  // {{ink, 7}, {white, 7}, {ink, 4}} gives a sticker edge.
+  void outline(const std::vector<std::pair<RGBA, int>>& rims);
   // Brightens pixels towards the light (dx, dy) and darkens away from it, by alpha mask.
   void shade(double light_dx, double light_dy, double amount);
   void draw(const Canvas& src, double x, double y);  // composite src over this
   rt::Image image() const;
+  // Premultiplied r, g, b, a in 0..1 at a pixel; transparent outside the canvas.
+  std::array<float, 4> at(int x, int y) const;
+  // Multiplies every pixel's opacity by `alpha` (0..1).
+  void fade(double alpha);
+  // Keeps this canvas only where `mask`, placed at (x, y), is opaque (multiplies by its
+  // alpha): stripes and gloss inside a shape.
+  void clip_to(const Canvas& mask, int x = 0, int y = 0);
+  // Erases this canvas where `mask`, placed at (x, y), is opaque: holes.
+  void cut_out(const Canvas& mask, int x = 0, int y = 0);
+  // Every pixel takes colour c, its opacity multiplied by c's: shadows and silhouettes.
+  void tint(RGBA c);
 
  private:
+  // Paints colour(x, y) into the box by the coverage of a signed distance (pixels,
+  // negative inside) evaluated at pixel centres.
+  template <class Dist, class Colour>
+  void fill_sdf(double x1, double y1, double x2, double y2, Dist dist, Colour colour);
+
+  // Grows the box of painted pixels by x0..x1, y0..y1 (x1, y1 excluded).
+  void touch(int x0, int y0, int x1, int y1);
+
   int w_, h_;
-  std::vector<float> px_;  // premultiplied RGBA floats
+  std::vector<float, detail::ZeroedAllocator<float>> px_;  // premultiplied RGBA floats
+  // Every pixel outside this box is transparent (x1, y1 excluded); the work of most
+  // operations stays inside it.
+  int bx0_ = 0, by0_ = 0, bx1_ = 0, by1_ = 0;
 };
 
 using SpritePainter = std::function<void(Canvas& c, int frame)>;
@@ -59,9 +129,24 @@ class Book {
   int font(rt::FontInfo info);
   int path(rt::PathInfo info);
   rt::AssetTable& table() { return table_; }
+  // Points the table's paint_sprite, paint_background and synth_sound at the painters
+  // kept here; they stay valid after the book is gone.
+  void install();
+
+  struct Makers {
+    struct Sized {
+      int width = 1, height = 1;
+    };
+    std::vector<SpritePainter> sprites;
+    std::vector<Sized> sprite_sizes;
+    std::vector<BackgroundPainter> backgrounds;
+    std::vector<Sized> background_sizes;
+    std::vector<SoundSynth> sounds;
+  };
 
  private:
   rt::AssetTable& table_;
+  std::shared_ptr<Makers> makers_ = std::make_shared<Makers>();
 };
 
 // The modules' assets.

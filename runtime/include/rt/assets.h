@@ -66,6 +66,8 @@ class AssetTable {
   int add_path(PathInfo p);
 
   const SpriteInfo& sprite(int id) const { return sprites_.at(static_cast<size_t>(id)); }
+  // For a number already known to be in range.
+  const SpriteInfo& sprite_unchecked(int id) const { return sprites_[static_cast<size_t>(id)]; }
   const BackgroundInfo& background(int id) const { return backgrounds_.at(static_cast<size_t>(id)); }
   const SoundInfo& sound(int id) const { return sounds_.at(static_cast<size_t>(id)); }
   const FontInfo& font(int id) const { return fonts_.at(static_cast<size_t>(id)); }

@@ -111,6 +111,7 @@ class Instance {
   Box bbox() const;
   Box bbox_at(double px, double py) const;
   bool has_box() const;
+  Box rotated_box(const SpriteInfo& si, double px, double py) const;
 
   // Drawing helpers.
   void draw_self();
@@ -126,6 +127,9 @@ class Instance {
   bool active_ = true;
   double speed_ = 0, direction_ = 0, hspeed_ = 0, vspeed_ = 0;
   std::uint64_t seq_ = 0;  // creation order
+  int slot_ = -1;          // place of its kind in the world's kind list
+  std::size_t index_ = 0;  // place in the world's instance list
+  bool dying_ = false;     // inside its destroy event
 };
 
 struct PlacedInstance {
@@ -178,8 +182,13 @@ class World {
   // room-start events. `prelude` runs before the placed instances (used to make a
   // persistent instance before entering a room directly).
   void start(int room, const std::function<void(World&)>& prelude = {});
+  // Input for the next frame. Its edges (pressed, released, key presses) act in that one
+  // frame only; what is held stays until set again.
   void set_input(const Input& in) { input_ = in; }
   const Input& input() const { return input_; }
+  // The pointer in room coordinates (the input's screen position through the view).
+  double mouse_x() const;
+  double mouse_y() const;
   void step_frame();  // one whole frame, then a pending room change
   long long frame() const { return frame_; }
   bool quit_requested() const { return quit_; }
@@ -215,7 +224,9 @@ class World {
 
   // Live = not removed and active.
   bool exists(const Sel& sel) const;
+  // Instance ids start at kFirstInstanceId; a smaller number is read as an object number.
   bool exists(int instance_id) const;
+  static constexpr int kFirstInstanceId = 100001;
   int count(const Sel& sel) const;
   Instance* first(const Sel& sel) const;  // the first live one in creation order, or null
   template <class T>
@@ -233,7 +244,8 @@ class World {
 
   // Queries.
   // Gap between the collision bounds of `self` and the nearest live instance of sel
-  // (0 when overlapping); a large number when none.
+  // (0 when overlapping); kFar when none (or self has no box).
+  static constexpr double kFar = 1e9;
   double box_distance(const Instance& self, const Sel& sel) const;
   // A live instance of sel whose box covers the point (excluding `except`), or null.
   Instance* instance_at_point(double px, double py, const Sel& sel, const Instance* except = nullptr) const;
@@ -262,7 +274,8 @@ class World {
   double gui_width() const { return gui_w_; }
   double gui_height() const { return gui_h_; }
   void set_gui_size(double w, double h) { gui_w_ = w; gui_h_ = h; }
-  Renderer& gfx() const { return *services_.renderer; }
+  // The renderer; a do-nothing one when the services have none.
+  Renderer& gfx() const;
 
   // ---- particles ----
   int part_system_create(const Instance* owner, double depth);  // owner null: run-long
@@ -291,16 +304,38 @@ class World {
   // ---- services and the rest ----
   AssetTable& assets() const { return assets_; }
   const Services& services() const { return services_; }
-  Audio& audio() const { return *services_.audio; }
-  IniStore& ini() const { return *services_.ini; }
-  Clock& clock() const { return *services_.clock; }
-  Notifications& notifications() const { return *services_.notifications; }
-  Http& http() const { return *services_.http; }
-  Platform& platform() const { return *services_.platform; }
+  // Each is a do-nothing stand-in when the services lack it.
+  Audio& audio() const;
+  IniStore& ini() const;
+  Clock& clock() const;
+  Notifications& notifications() const;
+  Http& http() const;
+  Platform& platform() const;
   Random& rng() { return rng_; }
 
  private:
   struct Impl;
+  void enter_room(int id, const std::function<void(World&)>* prelude);
+  void leave_room();
+  void phase_alarms();
+  void phase_async();
+  void phase_input();
+  void phase_step();
+  void phase_animation();
+  void phase_motion();
+  void phase_collisions();
+  void phase_particles();
+  void phase_draw();
+  void free_removed();
+  std::vector<Instance*> snapshot() const;
+  std::vector<Instance*> draw_order() const;
+  const std::vector<char>& sel_mask(const Sel& sel) const;
+  void fill_number_mask(int number, std::vector<char>& mask) const;
+  void fill_name_mask(const std::string& name, std::vector<char>& mask) const;
+  void refresh_masks();
+  bool sel_has(const Instance& inst, const std::vector<char>& mask) const;
+  void send(const DrawCmd& cmd) const;
+  void emit_particle(ParticleSystem& ps, int type, double x, double y);
   std::unique_ptr<Impl> impl_;
   AssetTable& assets_;
   Services services_;
@@ -318,5 +353,26 @@ class World {
   HAlign halign_ = HAlign::Left;
   double gui_w_ = 1280, gui_h_ = 720;
 };
+
+// The collision box, inline: the frame loop asks for it very often.
+inline bool Instance::has_box() const {
+  const SpriteId s = mask != kNone ? mask : sprite;
+  return world_ != nullptr && s >= 0 && s < world_->assets().sprite_count();
+}
+
+inline Instance::Box Instance::bbox() const { return bbox_at(x, y); }
+
+inline Instance::Box Instance::bbox_at(double px, double py) const {
+  const SpriteId id = mask != kNone ? mask : sprite;
+  if (world_ == nullptr || id < 0 || id >= world_->assets().sprite_count()) return {px, py, px, py};
+  const SpriteInfo& si = world_->assets().sprite_unchecked(id);
+  // Inclusive pixel edges: the right and bottom edge pixels are covered too.
+  const double l = (si.bbox_left - si.xorig) * xscale, r = (si.bbox_right + 1 - si.xorig) * xscale;
+  const double t = (si.bbox_top - si.yorig) * yscale, b = (si.bbox_bottom + 1 - si.yorig) * yscale;
+  if (angle == 0) {
+    return {px + (l < r ? l : r), py + (t < b ? t : b), px + (l < r ? r : l), py + (t < b ? b : t)};
+  }
+  return rotated_box(si, px, py);
+}
 
 }  // namespace rt

@@ -1,0 +1,5 @@
+#include "core/ghost.h"
+
+namespace game {
+bool g_ghost = false;
+}  // namespace game

@@ -1,0 +1,47 @@
+// The behaviours of the in-level kinds and the hero's contact rules in the order they run.
+#include <memory>
+#include <string>
+
+#include "core/game.h"
+#include "core/objects.h"
+#include "core/play.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kPlusingDepth = -101;     // over the head-up display
+constexpr double kMinusingDepth = -9100;   // in front of the pause picture
+
+}  // namespace
+
+void add_play_behaviours(Behaviours& b) {
+  b["main"].make = [] { return std::make_unique<Main>(); };
+
+  b["hero1"].make = [] { return std::make_unique<Hero>(); };
+  b["hero1"].collides = {obj::candy1, obj::candy0, obj::wall_family, obj::bon1, obj::bon2,
+                         obj::bon3,   obj::bon5,   obj::bon6,        obj::bon7, obj::bon9,
+                         obj::bon10,  obj::bon11,  obj::enemy_family, obj::bul3, obj::bul6,
+                         obj::enemy_shot_family};
+  b["die_ob"].make = [] { return std::make_unique<DieOb>(); };
+  b["hero_bul"].make = [] { return std::make_unique<HeroBullet>(); };
+
+  b["candy1"].make = [] { return std::make_unique<Candy>(); };
+  b["candy0"].make = [] { return std::make_unique<BigCandy>(); };
+  for (int i = 1; i <= 10; ++i) {
+    const bool top = i % 2 == 0;  // wall2, wall4, ... wall10
+    b["wall" + std::to_string(i)].make = [top] { return std::make_unique<Wall>(top); };
+  }
+
+  b["plusing"].make = [] { return std::make_unique<FloatText>("+", "font1", 1, kPlusingDepth); };
+  b["minusing"].make = [] {
+    return std::make_unique<FloatText>("-", "newsmall_f", 2, kMinusingDepth);
+  };
+  b["minusing2"].make = [] {
+    return std::make_unique<FloatText>("-", "newsmall_f", 2, kMinusingDepth);
+  };
+
+  b["bot1"].make = [] { return std::make_unique<PauseButton>(); };
+}
+
+}  // namespace game

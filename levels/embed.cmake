@@ -1,0 +1,16 @@
+# Writes OUT: a C++ table of the level data files levN.txt in DATA_DIR as raw strings.
+# Run at build time: cmake -DDATA_DIR=... -DOUT=... -P embed.cmake
+set(body "// Generated from levels/data by levels/embed.cmake. Do not edit.\n")
+string(APPEND body "#include \"levels/level_data.h\"\n\nnamespace game::level_data {\n")
+string(APPEND body "const char* const kTexts[51] = {\n    nullptr,\n")
+foreach(n RANGE 1 50)
+  set(f "${DATA_DIR}/lev${n}.txt")
+  if(EXISTS "${f}")
+    file(READ "${f}" text)
+    string(APPEND body "    R\"zlevel(${text})zlevel\",\n")
+  else()
+    string(APPEND body "    nullptr,\n")
+  endif()
+endforeach()
+string(APPEND body "};\n}  // namespace game::level_data\n")
+file(WRITE "${OUT}" "${body}")

@@ -1,0 +1,46 @@
+// Audio over OpenAL: a pool of sources shared by priority. Without an audio device every
+// call still answers (handles included) and nothing is heard.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "rt/assets.h"
+#include "rt/services.h"
+
+namespace rt {
+
+class AlAudio final : public Audio {
+ public:
+  static constexpr int kSources = 32;
+
+  AlAudio();  // opens the default device; says once on stderr when there is none
+  ~AlAudio() override;
+  AlAudio(const AlAudio&) = delete;
+  AlAudio& operator=(const AlAudio&) = delete;
+
+  // Synthesises every sound of the table into a buffer.
+  void load(const AssetTable& assets);
+  bool silent() const { return context_ == nullptr; }
+
+  SoundHandle play(SoundId sound, int priority, bool loop) override;
+  void stop(SoundId sound) override;
+  bool is_playing(SoundId sound) const override;
+  void set_pitch(SoundHandle h, double pitch) override;
+
+ private:
+  struct Voice {
+    unsigned source = 0;
+    SoundHandle handle = kNoHandle;
+    SoundId sound = -1;
+    int priority = 0;
+  };
+  bool voice_playing(const Voice& v) const;
+
+  void* device_ = nullptr;   // ALCdevice
+  void* context_ = nullptr;  // ALCcontext
+  std::vector<unsigned> buffers_;  // by sound id; 0 = none
+  std::vector<Voice> voices_;
+  SoundHandle next_handle_ = 1;
+};
+
+}  // namespace rt

@@ -1,0 +1,34 @@
+#include "rt/sdl_leaks.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+#include <initializer_list>
+
+// Memory the graphics stack and the desktop bus keep until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:_dri.so\n"
+         "leak:libLLVM\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libglapi.so\n"
+         "leak:libX11.so\n";
+}
+#endif
+
+namespace rt {
+
+void keep_system_libraries_loaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool done = [] {
+    for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                            "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so", "libdbus-1.so.3"}) {
+      dlopen(lib, RTLD_NOW | RTLD_NODELETE);
+    }
+    return true;
+  }();
+  (void)done;
+#endif
+}
+
+}  // namespace rt

@@ -1,0 +1,755 @@
+#include "rt/sdl_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+namespace rt {
+namespace {
+
+constexpr double kScreenW = 1280, kScreenH = 720;
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+
+Uint8 to_byte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255.0)); }
+
+// A white picture whose alpha is coverage(x, y) over the unit square of each pixel,
+// sampled 4 x 4 times.
+Image paint_coverage(int w, int h, const std::function<double(double, double)>& coverage) {
+  Image img{w, h, std::vector<std::uint8_t>(static_cast<size_t>(w) * h * 4, 255)};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      double sum = 0;
+      for (int sy = 0; sy < 4; ++sy) {
+        for (int sx = 0; sx < 4; ++sx) sum += coverage(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+      }
+      img.rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = to_byte(sum / 16);
+    }
+  }
+  return img;
+}
+
+double segment_distance(double px, double py, double ax, double ay, double bx, double by) {
+  double dx = bx - ax, dy = by - ay;
+  double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+bool inside_polygon(double px, double py, const std::vector<std::pair<double, double>>& pts) {
+  bool in = false;
+  for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    auto [xi, yi] = pts[i];
+    auto [xj, yj] = pts[j];
+    if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
+SDL_Surface* rgba_surface(const Image& img) {
+  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(img.rgba.data()), img.width,
+                                            img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+}
+
+Image image_of(SDL_Surface* s, int x, int y, int w, int h) {
+  Image img{w, h, std::vector<std::uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
+  SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!conv) return img;
+  SDL_LockSurface(conv);
+  for (int row = 0; row < h; ++row) {
+    const auto* src = static_cast<const std::uint8_t*>(conv->pixels) +
+                      static_cast<size_t>(row + y) * conv->pitch + static_cast<size_t>(x) * 4;
+    std::copy(src, src + static_cast<size_t>(w) * 4, img.rgba.begin() + static_cast<long>(row) * w * 4);
+  }
+  SDL_UnlockSurface(conv);
+  SDL_FreeSurface(conv);
+  return img;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  if (s.size() < tail.size()) return false;
+  return std::equal(tail.rbegin(), tail.rend(), s.rbegin(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+bool save_image(const Image& img, const std::string& path) {
+  SDL_Surface* s = rgba_surface(img);
+  if (!s) return false;
+  int rc = ends_with(path, ".jpg") || ends_with(path, ".jpeg") ? IMG_SaveJPG(s, path.c_str(), 90)
+                                                               : IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  return rc == 0;
+}
+
+// Lines of a text: both a newline and '#' break a line.
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char ch : text) {
+    if (ch == '\n' || ch == '#') {
+      lines.emplace_back();
+    } else {
+      lines.back() += ch;
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl) : sdl_(sdl) {
+  if (!TTF_WasInit() && TTF_Init() != 0) std::fprintf(stderr, "zubbo: no text: %s\n", TTF_GetError());
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  rgb_only_copy_ = SDL_ComposeCustomBlendMode(
+      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+      SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+  rgb_only_blend_ = SDL_ComposeCustomBlendMode(
+      SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+  app_ = make_target(app_w_, app_h_);
+  // A renderer without custom blend modes keeps the full-copy modes; a drawing surface
+  // that is opaque everywhere copies the same either way.
+  custom_blend_ = SDL_SetTextureBlendMode(app_.tex, rgb_only_copy_) == 0;
+  SDL_SetTextureBlendMode(app_.tex, SDL_BLENDMODE_BLEND);
+  base_.tex = app_.tex;
+  make_shapes();
+}
+
+SdlRenderer::~SdlRenderer() {
+  auto free_tex = [](Tex& t) {
+    if (t.tex) SDL_DestroyTexture(t.tex);
+    t.tex = nullptr;
+  };
+  for (auto* list : {&sprites_, &backgrounds_}) {
+    for (auto& p : *list) {
+      for (auto& f : p.frames) free_tex(f);
+    }
+  }
+  for (auto& [id, p] : images_) {
+    for (auto& f : p.frames) free_tex(f);
+  }
+  for (auto& [id, t] : surfaces_) free_tex(t);
+  for (auto& [key, e] : text_cache_) free_tex(e.tex);
+  for (auto& t : shapes_) free_tex(t);
+  free_tex(ring_);
+  free_tex(app_);
+  for (TTF_Font* f : fonts_) {
+    if (f) TTF_CloseFont(f);
+  }
+}
+
+// ---- textures ----
+
+SdlRenderer::Tex SdlRenderer::make_texture(const Image& img) {
+  Tex t{nullptr, img.width, img.height};
+  if (img.width <= 0 || img.height <= 0 ||
+      img.rgba.size() < static_cast<size_t>(img.width) * img.height * 4) {
+    return t;
+  }
+  t.tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width,
+                            img.height);
+  if (t.tex) {
+    SDL_UpdateTexture(t.tex, nullptr, img.rgba.data(), img.width * 4);
+    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+  }
+  return t;
+}
+
+SdlRenderer::Tex SdlRenderer::make_target(double w, double h) {
+  int iw = std::max(1, static_cast<int>(std::ceil(w - 1e-9)));
+  int ih = std::max(1, static_cast<int>(std::ceil(h - 1e-9)));
+  Tex t{SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, iw, ih), iw, ih};
+  if (!t.tex) {
+    std::fprintf(stderr, "zubbo: cannot make a %d x %d surface: %s\n", iw, ih, SDL_GetError());
+    return t;
+  }
+  SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+  SDL_Texture* old = SDL_GetRenderTarget(sdl_);
+  SDL_SetRenderTarget(sdl_, t.tex);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  SDL_SetRenderTarget(sdl_, old);
+  return t;
+}
+
+Image SdlRenderer::read_texture(SDL_Texture* tex, int x, int y, int w, int h) {
+  Image img{w, h, std::vector<std::uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
+  if (w <= 0 || h <= 0) return img;
+  SDL_Texture* old = SDL_GetRenderTarget(sdl_);
+  SDL_SetRenderTarget(sdl_, tex);
+  SDL_Rect r{x, y, w, h};
+  SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), w * 4);
+  SDL_SetRenderTarget(sdl_, old);
+  return img;
+}
+
+void SdlRenderer::make_shapes() {
+  const double c = 32;
+  // Star: five points, soft at the rim.
+  std::vector<std::pair<double, double>> star;
+  for (int i = 0; i < 10; ++i) {
+    double r = i % 2 ? 12.0 : 30.0, a = (-90 + i * 36) * M_PI / 180;
+    star.emplace_back(c + r * std::cos(a), c + r * std::sin(a));
+  }
+  shapes_[static_cast<int>(Shape::Star)] = make_texture(
+      paint_coverage(64, 64, [&](double x, double y) { return inside_polygon(x, y, star) ? 1.0 : 0.0; }));
+  // Spark: a bright core with a glow and four thin rays.
+  shapes_[static_cast<int>(Shape::Spark)] = make_texture(paint_coverage(64, 64, [&](double x, double y) {
+    double dx = x - c, dy = y - c, r = std::hypot(dx, dy);
+    double glow = std::exp(-r * r / 60.0);
+    double rays = std::max(std::exp(-dx * dx / 2.0), std::exp(-dy * dy / 2.0)) * std::max(0.0, 1 - r / 31);
+    return std::min(1.0, glow + rays);
+  }));
+  // Snow flake: six arms with two twigs each.
+  std::vector<std::array<double, 4>> segs;
+  for (int i = 0; i < 6; ++i) {
+    double a = i * M_PI / 3, ca = std::cos(a), sa = std::sin(a);
+    segs.push_back({c, c, c + 28 * ca, c + 28 * sa});
+    for (double side : {-1.0, 1.0}) {
+      double b = a + side * M_PI / 4;
+      segs.push_back({c + 16 * ca, c + 16 * sa, c + 16 * ca + 9 * std::cos(b), c + 16 * sa + 9 * std::sin(b)});
+    }
+  }
+  shapes_[static_cast<int>(Shape::Snow)] = make_texture(paint_coverage(64, 64, [&](double x, double y) {
+    double d = 1e9;
+    for (const auto& s : segs) d = std::min(d, segment_distance(x, y, s[0], s[1], s[2], s[3]));
+    return std::clamp(2.6 - d, 0.0, 1.0);
+  }));
+  shapes_[static_cast<int>(Shape::Pixel)] = make_texture(Image{2, 2, std::vector<std::uint8_t>(16, 255)});
+  // Ring: outer radius 126 of a 256 picture, 10 pixels thick.
+  ring_ = make_texture(paint_coverage(256, 256, [](double x, double y) {
+    double r = std::hypot(x - 128, y - 128);
+    return r <= 126 && r >= 116 ? 1.0 : 0.0;
+  }));
+}
+
+void SdlRenderer::load_assets(const AssetTable& assets, const std::string& png_dir) {
+  assets_ = &assets;
+  namespace fs = std::filesystem;
+  auto override_png = [&](const std::string& name) -> SDL_Surface* {
+    if (png_dir.empty()) return nullptr;
+    std::error_code ec;
+    fs::path p = fs::path(png_dir) / (name + ".png");
+    if (!fs::is_regular_file(p, ec)) return nullptr;
+    SDL_Surface* s = IMG_Load(p.c_str());
+    if (!s) std::fprintf(stderr, "zubbo: cannot read %s: %s\n", p.c_str(), IMG_GetError());
+    return s;
+  };
+
+  sprites_.assign(static_cast<size_t>(assets.sprite_count()), {});
+  for (int i = 0; i < assets.sprite_count(); ++i) {
+    const SpriteInfo& info = assets.sprite(i);
+    Picture& pic = sprites_[static_cast<size_t>(i)];
+    pic.xorig = info.xorig;
+    pic.yorig = info.yorig;
+    int frames = std::max(1, info.frames);
+    // A PNG holds the frames side by side; a PNG of another width is used for every frame.
+    SDL_Surface* png = override_png(info.name);
+    for (int f = 0; f < frames; ++f) {
+      Image img;
+      if (png) {
+        bool strip = frames > 1 && png->w % frames == 0 && png->w / frames > 0;
+        int fw = strip ? png->w / frames : png->w;
+        img = image_of(png, strip ? f * fw : 0, 0, fw, png->h);
+      } else if (assets.paint_sprite) {
+        img = assets.paint_sprite(i, f);
+      }
+      Tex t = make_texture(img);
+      t.w = info.width;  // drawn at the listed size whatever the picture's resolution
+      t.h = info.height;
+      pic.frames.push_back(t);
+    }
+    if (png) SDL_FreeSurface(png);
+  }
+
+  backgrounds_.assign(static_cast<size_t>(assets.background_count()), {});
+  for (int i = 0; i < assets.background_count(); ++i) {
+    const BackgroundInfo& info = assets.background(i);
+    Image img;
+    if (SDL_Surface* png = override_png(info.name)) {
+      img = image_of(png, 0, 0, png->w, png->h);
+      SDL_FreeSurface(png);
+    } else if (assets.paint_background) {
+      img = assets.paint_background(i);
+    }
+    Tex t = make_texture(img);
+    t.w = info.width;
+    t.h = info.height;
+    backgrounds_[static_cast<size_t>(i)].frames.push_back(t);
+  }
+
+  for (int i = 0; i < assets.font_count(); ++i) {
+    const FontInfo& info = assets.font(i);
+    std::string file = std::string(kFontDir) + (info.bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+    TTF_Font* f = TTF_OpenFont(file.c_str(), std::max(1, info.size));
+    if (!f) std::fprintf(stderr, "zubbo: no font for %s: %s\n", info.name.c_str(), TTF_GetError());
+    fonts_.push_back(f);
+  }
+  // The font of text drawn before any font is chosen.
+  fonts_.push_back(TTF_OpenFont((std::string(kFontDir) + "DejaVuSans.ttf").c_str(), 18));
+}
+
+const SdlRenderer::Picture* SdlRenderer::picture(int id) const {
+  if (id >= 0 && id < static_cast<int>(sprites_.size())) return &sprites_[static_cast<size_t>(id)];
+  auto it = images_.find(id);
+  return it == images_.end() ? nullptr : &it->second;
+}
+
+const SdlRenderer::Picture* SdlRenderer::background(int id) const {
+  if (id >= 0 && id < static_cast<int>(backgrounds_.size())) return &backgrounds_[static_cast<size_t>(id)];
+  return nullptr;
+}
+
+// ---- frame ----
+
+SDL_FRect SdlRenderer::screen_rect() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  double scale = std::min(w / kScreenW, h / kScreenH);
+  float sw = static_cast<float>(kScreenW * scale), sh = static_cast<float>(kScreenH * scale);
+  return SDL_FRect{(static_cast<float>(w) - sw) / 2, (static_cast<float>(h) - sh) / 2, sw, sh};
+}
+
+void SdlRenderer::apply_target(const Target& t) {
+  if (SDL_GetRenderTarget(sdl_) != t.tex) SDL_SetRenderTarget(sdl_, t.tex);
+}
+
+void SdlRenderer::begin_room(const View& view, Color clear) {
+  view_ = view;
+  in_gui_ = false;
+  gui_cmds_.clear();
+  base_ = Target{app_.tex, 0, 0, app_.w / std::max(view.w, 1e-9), app_.h / std::max(view.h, 1e-9), view.x, view.y};
+  targets_.clear();
+  apply_target(base_);
+  SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
+  SDL_RenderClear(sdl_);
+}
+
+void SdlRenderer::compose_screen() {
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  SDL_FRect r = screen_rect();
+  SDL_SetTextureBlendMode(app_.tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(app_.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(app_.tex, 255);
+  SDL_RenderCopyF(sdl_, app_.tex, nullptr, &r);
+  SDL_SetTextureBlendMode(app_.tex, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::begin_gui(double w, double h) {
+  compose_screen();
+  in_gui_ = true;
+  gui_w_ = std::max(w, 1e-9);
+  gui_h_ = std::max(h, 1e-9);
+  SDL_FRect r = screen_rect();
+  base_ = Target{nullptr, r.x, r.y, r.w / gui_w_, r.h / gui_h_, 0, 0};
+  targets_.clear();
+}
+
+void SdlRenderer::end_frame() {
+  if (!in_gui_) compose_screen();
+  in_gui_ = false;
+  last_gui_cmds_.swap(gui_cmds_);
+  gui_cmds_.clear();
+  last_gui_w_ = gui_w_;
+  last_gui_h_ = gui_h_;
+  // Texts not drawn for two seconds give their textures back.
+  if (++frame_ % 60 == 0) {
+    for (auto it = text_cache_.begin(); it != text_cache_.end();) {
+      if (frame_ - it->second.last_used > 120) {
+        SDL_DestroyTexture(it->second.tex.tex);
+        it = text_cache_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // Later surface operations act on the drawing surface, as in the room.
+  base_ = Target{app_.tex, 0, 0, app_.w / std::max(view_.w, 1e-9), app_.h / std::max(view_.h, 1e-9), view_.x, view_.y};
+}
+
+void SdlRenderer::present() {
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_RenderPresent(sdl_);
+  apply_target(targets_.empty() ? base_ : targets_.back());
+}
+
+// ---- drawing ----
+
+SDL_BlendMode SdlRenderer::blend_mode(Blend b) const {
+  bool keep_alpha = !write_[3] && custom_blend_;
+  if (!blend_on_) return keep_alpha ? rgb_only_copy_ : SDL_BLENDMODE_NONE;
+  if (b == Blend::Additive) return SDL_BLENDMODE_ADD;  // leaves the target's alpha as it is
+  return keep_alpha ? rgb_only_blend_ : SDL_BLENDMODE_BLEND;
+}
+
+void SdlRenderer::draw_texture(const Tex& t, double x, double y, double xorig, double yorig, double xs,
+                               double ys, double angle, Color c, double alpha, Blend blend) {
+  if (!t.tex || alpha <= 0 || xs == 0 || ys == 0) return;
+  const Target& tg = targets_.empty() ? base_ : targets_.back();
+  double ax = std::abs(xs) * tg.sx, ay = std::abs(ys) * tg.sy;
+  // A negative scale mirrors the picture about its origin.
+  double cx = (xs < 0 ? t.w - xorig : xorig) * ax;
+  double cy = (ys < 0 ? t.h - yorig : yorig) * ay;
+  SDL_FRect dst{static_cast<float>(tg.ox + tg.sx * (x - tg.x0) - cx),
+                static_cast<float>(tg.oy + tg.sy * (y - tg.y0) - cy), static_cast<float>(t.w * ax),
+                static_cast<float>(t.h * ay)};
+  SDL_FPoint center{static_cast<float>(cx), static_cast<float>(cy)};
+  int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
+  SDL_SetTextureColorMod(t.tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t.tex, to_byte(alpha));
+  SDL_SetTextureBlendMode(t.tex, blend_mode(blend));
+  if (angle == 0 && flip == 0) {
+    SDL_RenderCopyF(sdl_, t.tex, nullptr, &dst);
+  } else {
+    // Angles turn counterclockwise on screen; SDL turns clockwise.
+    SDL_RenderCopyExF(sdl_, t.tex, nullptr, &dst, -angle, &center, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void SdlRenderer::draw(const DrawCmd& cmd) {
+  if (in_gui_ && targets_.empty()) gui_cmds_.push_back(cmd);
+  apply_target(targets_.empty() ? base_ : targets_.back());
+  const Target& tg = targets_.empty() ? base_ : targets_.back();
+  switch (cmd.type) {
+    case CmdType::Sprite:
+    case CmdType::SpriteStretch: {
+      const Picture* p = picture(cmd.sprite);
+      if (!p || p->frames.empty()) return;
+      long long n = static_cast<long long>(p->frames.size());
+      long long f = static_cast<long long>(std::floor(cmd.frame)) % n;
+      const Tex& t = p->frames[static_cast<size_t>(f < 0 ? f + n : f)];
+      if (cmd.type == CmdType::Sprite) {
+        draw_texture(t, cmd.x, cmd.y, p->xorig, p->yorig, cmd.xscale, cmd.yscale, cmd.angle, cmd.color,
+                     cmd.alpha, cmd.blend);
+      } else if (t.w > 0 && t.h > 0) {
+        draw_texture(t, cmd.x, cmd.y, 0, 0, (cmd.x2 - cmd.x) / t.w, (cmd.y2 - cmd.y) / t.h, 0, cmd.color,
+                     cmd.alpha, cmd.blend);
+      }
+      return;
+    }
+    case CmdType::Rect: {
+      if (cmd.alpha <= 0) return;
+      double x1 = tg.ox + tg.sx * (std::min(cmd.x, cmd.x2) - tg.x0);
+      double y1 = tg.oy + tg.sy * (std::min(cmd.y, cmd.y2) - tg.y0);
+      double x2 = tg.ox + tg.sx * (std::max(cmd.x, cmd.x2) - tg.x0);
+      double y2 = tg.oy + tg.sy * (std::max(cmd.y, cmd.y2) - tg.y0);
+      SDL_FRect r{static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
+                  static_cast<float>(y2 - y1)};
+      SDL_SetRenderDrawBlendMode(sdl_, blend_mode(cmd.blend));
+      SDL_SetRenderDrawColor(sdl_, cmd.color.r, cmd.color.g, cmd.color.b, to_byte(cmd.alpha));
+      SDL_RenderFillRectF(sdl_, &r);
+      return;
+    }
+    case CmdType::Text:
+      draw_text(cmd);
+      return;
+    case CmdType::Strip:
+      draw_strip(cmd);
+      return;
+    case CmdType::Particle: {
+      if (cmd.shape == Shape::Sprite) {
+        const Picture* p = picture(cmd.sprite);
+        if (!p || p->frames.empty()) return;
+        draw_texture(p->frames[0], cmd.x, cmd.y, p->xorig, p->yorig, cmd.xscale, cmd.yscale, cmd.angle,
+                     cmd.color, cmd.alpha, cmd.blend);
+      } else {
+        const Tex& t = shapes_[static_cast<size_t>(cmd.shape)];
+        draw_texture(t, cmd.x, cmd.y, t.w / 2.0, t.h / 2.0, cmd.xscale, cmd.yscale, cmd.angle, cmd.color,
+                     cmd.alpha, cmd.blend);
+      }
+      return;
+    }
+    case CmdType::Ring: {
+      double s = cmd.xscale / 128.0;
+      draw_texture(ring_, cmd.x, cmd.y, 128, 128, s, s, 0, cmd.color, cmd.alpha, Blend::Normal);
+      return;
+    }
+    case CmdType::Background:
+      draw_background(cmd);
+      return;
+    case CmdType::Surface: {
+      const Tex* t = nullptr;
+      if (cmd.surface == kNone) {
+        t = &app_;
+      } else if (auto it = surfaces_.find(cmd.surface); it != surfaces_.end()) {
+        t = &it->second;
+      }
+      if (!t || t->tex == SDL_GetRenderTarget(sdl_)) return;  // never onto itself
+      draw_texture(*t, cmd.x, cmd.y, 0, 0, cmd.xscale, cmd.yscale, 0, cmd.color, cmd.alpha, cmd.blend);
+      return;
+    }
+  }
+}
+
+const SdlRenderer::Tex* SdlRenderer::text_texture(FontId font, const std::string& line) {
+  std::string key = std::to_string(font);
+  key += '\x1f';
+  key += line;
+  auto it = text_cache_.find(key);
+  if (it == text_cache_.end()) {
+    size_t slot = font >= 0 && font < static_cast<int>(fonts_.size()) - 1 ? static_cast<size_t>(font)
+                                                                           : fonts_.size() - 1;
+    TTF_Font* f = fonts_.empty() ? nullptr : fonts_[slot];
+    if (!f) return nullptr;
+    // Rendered in white once; the colour of each draw is a colour modulation.
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    Tex t{SDL_CreateTextureFromSurface(sdl_, s), s->w, s->h};
+    SDL_FreeSurface(s);
+    if (!t.tex) return nullptr;
+    it = text_cache_.emplace(std::move(key), TextEntry{t, frame_}).first;
+  }
+  it->second.last_used = frame_;
+  return &it->second.tex;
+}
+
+void SdlRenderer::draw_text(const DrawCmd& cmd) {
+  if (cmd.alpha <= 0 || cmd.text.empty()) return;
+  size_t slot = cmd.font >= 0 && cmd.font < static_cast<int>(fonts_.size()) - 1 ? static_cast<size_t>(cmd.font)
+                                                                                 : fonts_.size() - 1;
+  if (fonts_.empty() || !fonts_[slot]) return;
+  double skip = TTF_FontLineSkip(fonts_[slot]);
+  double y = cmd.y;
+  for (const std::string& line : split_lines(cmd.text)) {
+    if (!line.empty()) {
+      if (const Tex* t = text_texture(cmd.font, line)) {
+        double w = t->w * cmd.xscale;
+        double x = cmd.halign == HAlign::Left ? cmd.x : cmd.halign == HAlign::Center ? cmd.x - w / 2 : cmd.x - w;
+        draw_texture(*t, x, y, 0, 0, cmd.xscale, cmd.yscale, 0, cmd.color, cmd.alpha, Blend::Normal);
+      }
+    }
+    y += skip * cmd.yscale;
+  }
+}
+
+// Each vertex carries its own colour and alpha; the drawing alpha does not apply.
+void SdlRenderer::draw_strip(const DrawCmd& cmd) {
+  if (cmd.verts.size() < 3) return;
+  const Target& tg = targets_.empty() ? base_ : targets_.back();
+  std::vector<SDL_Vertex> v;
+  v.reserve(cmd.verts.size());
+  for (const Vertex& p : cmd.verts) {
+    v.push_back(SDL_Vertex{{static_cast<float>(tg.ox + tg.sx * (p.x - tg.x0)), static_cast<float>(tg.oy + tg.sy * (p.y - tg.y0))},
+                           {p.color.r, p.color.g, p.color.b, to_byte(p.alpha)},
+                           {0, 0}});
+  }
+  std::vector<int> idx;
+  idx.reserve((v.size() - 2) * 3);
+  for (int i = 0; i + 2 < static_cast<int>(v.size()); ++i) {
+    idx.insert(idx.end(), {i, i + 1, i + 2});
+  }
+  SDL_SetRenderDrawBlendMode(sdl_, blend_mode(cmd.blend));
+  SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void SdlRenderer::draw_background(const DrawCmd& cmd) {
+  const Picture* p = background(cmd.sprite);
+  if (!p || p->frames.empty() || !p->frames[0].tex || cmd.alpha <= 0) return;
+  const Tex& t = p->frames[0];
+  const Target& tg = targets_.empty() ? base_ : targets_.back();
+  // The part of the drawing plane the target shows.
+  int tw = 0, th = 0;
+  if (tg.tex) {
+    SDL_QueryTexture(tg.tex, nullptr, nullptr, &tw, &th);
+  } else {
+    SDL_GetRendererOutputSize(sdl_, &tw, &th);
+  }
+  double left = tg.x0 - tg.ox / tg.sx, right = tg.x0 + (tw - tg.ox) / tg.sx;
+  double top = tg.y0 - tg.oy / tg.sy, bottom = tg.y0 + (th - tg.oy) / tg.sy;
+  double x0 = cmd.x, y0 = cmd.y;
+  if (cmd.tiled_h) x0 -= std::ceil((x0 - left) / t.w) * t.w;
+  if (cmd.tiled_v) y0 -= std::ceil((y0 - top) / t.h) * t.h;
+  SDL_SetTextureColorMod(t.tex, cmd.color.r, cmd.color.g, cmd.color.b);
+  SDL_SetTextureAlphaMod(t.tex, to_byte(cmd.alpha));
+  SDL_SetTextureBlendMode(t.tex, blend_mode(Blend::Normal));
+  for (double ty = y0; ty < bottom; ty += t.h) {
+    for (double tx = x0; tx < right; tx += t.w) {
+      // Neighbouring tiles share their edges exactly.
+      float l = static_cast<float>(tg.ox + tg.sx * (tx - tg.x0)), r = static_cast<float>(tg.ox + tg.sx * (tx + t.w - tg.x0));
+      float u = static_cast<float>(tg.oy + tg.sy * (ty - tg.y0)), d = static_cast<float>(tg.oy + tg.sy * (ty + t.h - tg.y0));
+      SDL_FRect dst{l, u, r - l, d - u};
+      SDL_RenderCopyF(sdl_, t.tex, nullptr, &dst);
+      if (!cmd.tiled_h) break;
+    }
+    if (!cmd.tiled_v) break;
+  }
+}
+
+// ---- surfaces ----
+
+void SdlRenderer::resize_app_surface(double w, double h) {
+  if (w <= 0 || h <= 0) return;
+  Tex t = make_target(w, h);
+  if (!t.tex) return;
+  bool bound = SDL_GetRenderTarget(sdl_) == app_.tex;
+  if (base_.tex == app_.tex) {
+    base_.tex = t.tex;
+    base_.sx = t.w / std::max(view_.w, 1e-9);
+    base_.sy = t.h / std::max(view_.h, 1e-9);
+  }
+  if (bound) SDL_SetRenderTarget(sdl_, t.tex);
+  SDL_DestroyTexture(app_.tex);
+  app_ = t;
+  app_w_ = w;
+  app_h_ = h;
+}
+
+SurfaceId SdlRenderer::surface_create(double w, double h) {
+  Tex t = make_target(w, h);
+  if (!t.tex) return kNone;
+  int id = next_surface_++;
+  surfaces_[id] = t;
+  return id;
+}
+
+bool SdlRenderer::surface_exists(SurfaceId s) const { return surfaces_.count(s) > 0; }
+
+void SdlRenderer::surface_free(SurfaceId s) {
+  auto it = surfaces_.find(s);
+  if (it == surfaces_.end()) return;
+  SDL_Texture* tex = it->second.tex;
+  // A freed surface that is still a target stops being one.
+  targets_.erase(std::remove_if(targets_.begin(), targets_.end(), [&](const Target& t) { return t.tex == tex; }),
+                 targets_.end());
+  if (SDL_GetRenderTarget(sdl_) == tex) apply_target(targets_.empty() ? base_ : targets_.back());
+  SDL_DestroyTexture(tex);
+  surfaces_.erase(it);
+}
+
+void SdlRenderer::surface_set_target(SurfaceId s) {
+  SDL_Texture* tex = nullptr;
+  if (s == kNone) {
+    tex = app_.tex;
+  } else if (auto it = surfaces_.find(s); it != surfaces_.end()) {
+    tex = it->second.tex;
+  } else {
+    return;
+  }
+  targets_.push_back(Target{tex, 0, 0, 1, 1, 0, 0});
+  apply_target(targets_.back());
+}
+
+void SdlRenderer::surface_reset_target() {
+  if (!targets_.empty()) targets_.pop_back();
+  apply_target(targets_.empty() ? base_ : targets_.back());
+}
+
+void SdlRenderer::clear(Color c, double alpha) {
+  apply_target(targets_.empty() ? base_ : targets_.back());
+  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, to_byte(alpha));
+  SDL_RenderClear(sdl_);
+}
+
+void SdlRenderer::set_color_write(bool r, bool g, bool b, bool a) { write_ = {r, g, b, a}; }
+
+void SdlRenderer::set_blend_enabled(bool on) { blend_on_ = on; }
+
+// ---- images ----
+
+Image SdlRenderer::read_surface(SurfaceId s) {
+  const Tex* t = nullptr;
+  if (s == kNone) {
+    t = &app_;
+  } else if (auto it = surfaces_.find(s); it != surfaces_.end()) {
+    t = &it->second;
+  }
+  if (!t) return {};
+  return read_texture(t->tex, 0, 0, t->w, t->h);
+}
+
+SpriteId SdlRenderer::image_from_surface(SurfaceId s, double x, double y, double w, double h) {
+  const Tex* t = nullptr;
+  if (s == kNone) {
+    t = &app_;
+  } else if (auto it = surfaces_.find(s); it != surfaces_.end()) {
+    t = &it->second;
+  }
+  if (!t) return kNone;
+  int ix = std::clamp(static_cast<int>(std::floor(x)), 0, t->w);
+  int iy = std::clamp(static_cast<int>(std::floor(y)), 0, t->h);
+  int iw = std::clamp(static_cast<int>(std::ceil(x + w - 1e-9)), ix, t->w) - ix;
+  int ih = std::clamp(static_cast<int>(std::ceil(y + h - 1e-9)), iy, t->h) - iy;
+  if (iw <= 0 || ih <= 0) return kNone;
+  Tex img = make_texture(read_texture(t->tex, ix, iy, iw, ih));
+  if (!img.tex) return kNone;
+  int id = next_image_++;
+  images_[id].frames.push_back(img);
+  return id;
+}
+
+SpriteId SdlRenderer::image_from_file(const std::string& path) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) return kNone;
+  Tex img = make_texture(image_of(s, 0, 0, s->w, s->h));
+  SDL_FreeSurface(s);
+  if (!img.tex) return kNone;
+  int id = next_image_++;
+  images_[id].frames.push_back(img);
+  return id;
+}
+
+bool SdlRenderer::image_exists(SpriteId id) const { return images_.count(id) > 0; }
+
+void SdlRenderer::image_delete(SpriteId id) {
+  auto it = images_.find(id);
+  if (it == images_.end()) return;
+  for (auto& f : it->second.frames) SDL_DestroyTexture(f.tex);
+  images_.erase(it);
+}
+
+bool SdlRenderer::save_sprite_frame(SpriteId id, int frame, const std::string& path) {
+  const Picture* p = picture(id);
+  if (!p || p->frames.empty()) return false;
+  int n = static_cast<int>(p->frames.size());
+  const Tex& t = p->frames[static_cast<size_t>(((frame % n) + n) % n)];
+  if (!t.tex) return false;
+  Tex scratch = make_target(t.w, t.h);
+  if (!scratch.tex) return false;
+  SDL_Texture* old = SDL_GetRenderTarget(sdl_);
+  SDL_SetRenderTarget(sdl_, scratch.tex);
+  SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(t.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t.tex, 255);
+  SDL_RenderCopy(sdl_, t.tex, nullptr, nullptr);
+  SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(sdl_, old);
+  Image img = read_texture(scratch.tex, 0, 0, scratch.w, scratch.h);
+  SDL_DestroyTexture(scratch.tex);
+  return save_image(img, path);
+}
+
+bool SdlRenderer::save_screenshot(const std::string& path) {
+  // The last shown frame, made again at 1280 x 720: the drawing surface as it stands (it
+  // still holds that frame's room) and that frame's interface layer over it.
+  Tex shot = make_target(kScreenW, kScreenH);
+  if (!shot.tex) return false;
+  Target saved_base = base_;
+  std::vector<Target> saved_targets;
+  saved_targets.swap(targets_);
+  bool saved_gui = in_gui_;
+  SDL_SetRenderTarget(sdl_, shot.tex);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  SDL_SetTextureBlendMode(app_.tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(app_.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(app_.tex, 255);
+  SDL_RenderCopy(sdl_, app_.tex, nullptr, nullptr);
+  SDL_SetTextureBlendMode(app_.tex, SDL_BLENDMODE_BLEND);
+  base_ = Target{shot.tex, 0, 0, kScreenW / last_gui_w_, kScreenH / last_gui_h_, 0, 0};
+  in_gui_ = false;
+  for (const DrawCmd& c : last_gui_cmds_) draw(c);
+  Image img = read_texture(shot.tex, 0, 0, shot.w, shot.h);
+  base_ = saved_base;
+  targets_.swap(saved_targets);
+  in_gui_ = saved_gui;
+  SDL_DestroyTexture(shot.tex);
+  apply_target(targets_.empty() ? base_ : targets_.back());
+  for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  return save_image(img, path);
+}
+
+}  // namespace rt

@@ -1,0 +1,62 @@
+// The in-level art paints at its registered sizes, the sounds are made, and the gauge's
+// outline lies under the plate round the hub.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/game.h"
+#include "rt/assets.h"
+
+namespace {
+
+TEST(PlayArt, EverySpriteFramePaintsSomethingAtItsSize) {
+  rt::AssetTable t;
+  game::install_assets(t);
+  std::vector<std::string> names = {"hero1_s", "hero1b_s", "hero1c_s", "ran1_s",   "shlem_s",
+                                    "freeze_s", "eff1_s",  "hero_bul_s", "trail_s", "candy1_s",
+                                    "candy2_s", "candy3_s", "candy4_s", "candy0_s", "booble_s",
+                                    "fog_s",    "shk1_s",  "shk4_s",   "shk1_2_s", "bot1_s"};
+  for (int i = 1; i <= 10; ++i) names.push_back("wall" + std::to_string(i) + "_s");
+  for (const std::string& n : names) {
+    const int id = t.sprite_id(n);
+    ASSERT_GE(id, 0) << n;
+    const rt::SpriteInfo& s = t.sprite(id);
+    for (int f = 0; f < s.frames; ++f) {
+      const rt::Image img = t.paint_sprite(id, f);
+      ASSERT_EQ(img.width, s.width) << n;
+      ASSERT_EQ(img.height, s.height) << n;
+      bool any = false;
+      for (size_t p = 3; p < img.rgba.size() && !any; p += 4) any = img.rgba[p] > 0;
+      EXPECT_TRUE(any) << n << " frame " << f;
+    }
+  }
+  for (const char* c : {"candy1_s", "candy2_s", "candy3_s", "candy4_s", "candy0_s"}) {
+    EXPECT_EQ(t.sprite(t.sprite_id(c)).frames, 4) << c;
+  }
+  for (const char* snd : {"die_so", "hero_shot_so"}) {
+    const int id = t.sound_id(snd);
+    ASSERT_GE(id, 0) << snd;
+    EXPECT_FALSE(t.synth_sound(id).data.empty()) << snd;
+  }
+}
+
+TEST(PlayArt, GaugeOutlineRunsUnderThePlateAroundTheHub) {
+  rt::AssetTable t;
+  game::install_assets(t);
+  const int id = t.path_id("ult_path");
+  ASSERT_GE(id, 0);
+  const rt::PathInfo& p = t.path(id);
+  ASSERT_GE(p.points.size(), 3u);
+  const rt::SpriteInfo& plate = t.sprite(t.sprite_id("shk1_s"));
+  const double left = 640 - plate.xorig, top = -20 - plate.yorig;
+  for (const rt::PathPoint& q : p.points) {
+    EXPECT_GE(q.x, left);
+    EXPECT_LE(q.x, left + plate.width);
+    EXPECT_GE(q.y, 0);
+    EXPECT_LE(q.y, top + plate.height);
+  }
+  EXPECT_LT(p.points.front().x, 640);  // the fill runs from left to right round (640, 0)
+  EXPECT_GT(p.points.back().x, 640);
+}
+
+}  // namespace

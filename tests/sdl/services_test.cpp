@@ -1,0 +1,199 @@
+// The desktop services that need no window: the notification schedule, the settings file,
+// the save file's atomic write under a real kill, the language code.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "rt/datetime.h"
+#include "rt/ini_file.h"
+#include "rt/sdl_services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FixedClock final : public rt::Clock {
+ public:
+  rt::DateTime now() const override { return t; }
+  rt::DateTime t = rt::make_datetime(2026, 3, 1, 10, 0, 0);
+};
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "zubbo_sdl_XXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(fs::path(path_) / name) << text;
+  }
+
+ private:
+  std::string path_;
+};
+
+// ---- notifications ----
+
+TEST(FileNotifications, ScheduleSurvivesARestartAndCanBeCancelledThere) {
+  TempDir dir;
+  FixedClock clock;
+  const rt::DateTime first = rt::date_today_at(clock.t, 20, 0, 0) + 1.0 / 3;  // not a round number
+  std::vector<int> ids;
+  {
+    rt::FileNotifications n(dir.path(), clock);
+    ids.push_back(n.schedule(first + 2, "Hi))", "Don't forget about Zubbo", "Daily_b"));
+    ids.push_back(n.schedule(first, "Привет))", "Не забывай про Zubbo", "Daily_a"));
+    ids.push_back(n.schedule(first + 1, "New version!", "New version of the Zubbo is available now.", "new_version"));
+  }
+  {
+    rt::FileNotifications n(dir.path(), clock);  // the next launch
+    auto list = n.scheduled();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].data, "Daily_a");  // first to fire first
+    EXPECT_EQ(list[0].title, "Привет))");
+    EXPECT_EQ(list[0].text, "Не забывай про Zubbo");
+    EXPECT_EQ(list[0].when, first);  // exactly
+    EXPECT_EQ(list[1].data, "new_version");
+    EXPECT_EQ(list[2].data, "Daily_b");
+    EXPECT_EQ(list[2].id, ids[0]);
+    // Cancelling during a walk of the list, as the reminder scripts do.
+    for (const auto& s : n.scheduled()) {
+      if (s.data.rfind("Daily_", 0) == 0) n.cancel(s.id);
+    }
+    int fresh = n.schedule(first + 5, "t", "x", "d");
+    for (int id : ids) EXPECT_NE(fresh, id);  // ids are not reused across launches
+  }
+  rt::FileNotifications n(dir.path(), clock);
+  auto list = n.scheduled();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].data, "new_version");
+  EXPECT_EQ(list[1].data, "d");
+}
+
+TEST(FileNotifications, DueOnesAreAnsweredOnceAndLeaveTheSchedule) {
+  TempDir dir;
+  FixedClock clock;
+  std::vector<std::string> shown;
+  rt::FileNotifications n(dir.path(), clock, [&](const rt::ScheduledNotification& s) { shown.push_back(s.title); });
+  int soon = n.schedule(clock.t + 1.0 / 24, "New version!", "text", "new_version");
+  n.schedule(clock.t + 1, "Hi))", "text", "Daily_x");
+  EXPECT_TRUE(n.poll().empty());
+  clock.t += 2.0 / 24;
+  auto due = n.poll();
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].kind, rt::AsyncEvent::Kind::Notification);
+  EXPECT_EQ(due[0].id, soon);
+  EXPECT_EQ(due[0].status, 1);
+  EXPECT_EQ(due[0].type, "local");
+  EXPECT_EQ(due[0].data, "new_version");
+  EXPECT_EQ(shown, std::vector<std::string>{"New version!"});
+  EXPECT_TRUE(n.poll().empty());
+  rt::FileNotifications again(dir.path(), clock);
+  ASSERT_EQ(again.scheduled().size(), 1u);
+  EXPECT_EQ(again.scheduled()[0].data, "Daily_x");
+}
+
+TEST(FileNotifications, DamagedScheduleFileGivesWhatItCanRead) {
+  TempDir dir;
+  FixedClock clock;
+  dir.write("notifications.ini",
+            "[schedule]\ncount=3\nnext_id=9\n[0]\nid=4\nwhen=46000.5\ndata=a\n[1]\nid=5\nwhen=soon\ndata=b\n");
+  rt::FileNotifications n(dir.path(), clock);
+  auto list = n.scheduled();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].id, 4);
+  EXPECT_EQ(list[0].data, "a");
+  EXPECT_EQ(n.schedule(clock.t + 1, "t", "x", "d"), 9);
+}
+
+// ---- settings ----
+
+TEST(Settings, FileGivesValuesAndEveryProblemOneLine) {
+  const rt::Settings def;
+  struct Case {
+    const char* what;
+    const char* file;  // null: no file
+    std::string version_host, store_link, analytics_id, collector;
+    int lines;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, def.version_host, def.store_link, def.analytics_id, "", 1},
+      {"no section", "version_host=https://a.example\n", def.version_host, def.store_link, def.analytics_id, "", 1},
+      {"all keys",
+       "[settings]\nversion_host=https://v.example\nstore_link=https://s.example/zubbo\nanalytics_id=ZB-42\n"
+       "analytics_collector=https://c.example/collect\n",
+       "https://v.example", "https://s.example/zubbo", "ZB-42", "https://c.example/collect", 0},
+      {"some keys", "[settings]\nanalytics_id=ZB-7\n", def.version_host, def.store_link, "ZB-7", "", 0},
+      {"plain http host", "[settings]\nversion_host=http://v.example\nanalytics_id=ZB-8\n", def.version_host,
+       def.store_link, "ZB-8", "", 1},
+      {"plain http collector", "[settings]\nanalytics_collector=http://c.example\n", def.version_host, def.store_link,
+       def.analytics_id, "", 1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.file) dir.write("settings.ini", c.file);
+    std::ostringstream err;
+    rt::Settings s = rt::load_settings(dir.path(), err);
+    EXPECT_EQ(s.version_host, c.version_host) << c.what;
+    EXPECT_EQ(s.store_link, c.store_link) << c.what;
+    EXPECT_EQ(s.analytics_id, c.analytics_id) << c.what;
+    EXPECT_EQ(s.analytics_collector, c.collector) << c.what;
+    std::string text = err.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.lines) << c.what << ": " << text;
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "settings.ini") && !c.file) << "defaults are written nowhere";
+  }
+}
+
+// ---- the save file under a kill ----
+
+TEST(IniFileKill, KillBetweenTemporaryFileAndRenameKeepsTheOldFile) {
+  TempDir dir;
+  {
+    rt::IniFile ini(dir.path());
+    ini.open("info.ini");
+    ini.write_real("main", "candys", 120);
+    ini.write_real("main", "level", 7);
+    ASSERT_TRUE(ini.close());
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rt::IniFile ini(dir.path());
+    ini.set_before_rename([] {
+      kill(getpid(), SIGKILL);
+      return true;
+    });
+    ini.open("info.ini");
+    ini.write_real("main", "candys", 999);
+    ini.close();
+    _exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  rt::IniFile ini(dir.path());
+  ini.open("info.ini");
+  EXPECT_EQ(ini.read_real("main", "candys", -1), 120);
+  EXPECT_EQ(ini.read_real("main", "level", -1), 7);
+  ini.close();
+}
+
+// ---- language ----
+
+TEST(DesktopPlatform, LanguageCodeOfALocale) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ru_RU.UTF-8", "ru"}, {"ru", "ru"}, {"en-GB", "en"}, {"DE_de", "de"}, {"C", "en"},
+      {"POSIX", "en"},       {"", "en"},   {"C.UTF-8", "en"},
+  };
+  for (auto [locale, code] : cases) EXPECT_EQ(rt::DesktopPlatform::language_of(locale), code) << locale;
+}
+
+}  // namespace

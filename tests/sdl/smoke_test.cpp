@@ -1,0 +1,109 @@
+// The game's executable in a real window: it starts, runs, captures its last frame and
+// exits; bad arguments get one line and exit code 2.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int exit_code = -1;
+  std::string err;
+};
+
+// Runs the game with the arguments, stderr captured, stdin closed.
+Run run_game(const std::vector<std::string>& args, const fs::path& err_file) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(ZUBBO_GAME)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    FILE* err = std::fopen(err_file.c_str(), "w");
+    if (err) dup2(fileno(err), STDERR_FILENO);
+    execv(ZUBBO_GAME, argv.data());
+    _exit(127);
+  }
+  Run r;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+  std::ifstream in(err_file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.err = ss.str();
+  return r;
+}
+
+class Smoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "zubbo_smoke_XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(Smoke, RunsTwoHundredFramesAndSavesAScreenshot) {
+  fs::path shot = dir_ / "shot.png";
+  fs::path data = dir_ / "data";
+  Run r = run_game({"--data-dir", data.string(), "--frames", "200", "--screenshot", shot.string(), "--verbose"},
+                   dir_ / "err.txt");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::printf("%s", r.err.c_str());  // the start-up time, among others
+  SDL_Surface* s = IMG_Load(shot.c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(rgba->w, 1280);
+  EXPECT_EQ(rgba->h, 720);
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < rgba->h; ++y) {
+    for (int x = 0; x < rgba->w; ++x) {
+      std::uint32_t px;
+      std::memcpy(&px, static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4, 4);
+      colours.insert(px);
+    }
+  }
+  SDL_FreeSurface(rgba);
+  EXPECT_GT(colours.size(), 1u) << "every pixel has one colour";
+  // The game's own data went into the data folder given.
+  EXPECT_TRUE(fs::is_directory(data));
+}
+
+TEST_F(Smoke, BadArgumentsGetOneLineAndExitCodeTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "--frames needs a whole number"},
+      {{"--screenshot", "x.png"}, "--screenshot needs --frames"},
+      {{"--fly"}, "unknown option --fly"},
+  };
+  for (const Case& c : cases) {
+    Run r = run_game(c.args, dir_ / "err.txt");
+    EXPECT_EQ(r.exit_code, 2) << c.says;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  // An unknown room is found once the game is installed.
+  Run r = run_game({"--room", "no_such_room", "--data-dir", dir_.string(), "--frames", "1"}, dir_ / "err.txt");
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("zubbo: no room named no_such_room\n"), std::string::npos) << r.err;
+}
+
+}  // namespace

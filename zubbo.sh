@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Zubbo: build and play, or build and test, on a Debian machine.
+#   ./zubbo.sh play [game options]   installs what is missing, builds build/ (Release), starts the game
+#   ./zubbo.sh test                  installs what is missing, builds build-test/ with the sanitizers
+#                                    and runs every test (the exit code is ctest's)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev libcurl4-openssl-dev
+          libsimpleini-dev libgtest-dev libbenchmark-dev libcpp-httplib-dev fonts-dejavu-core
+          xvfb xauth cmake g++ pkg-config)
+
+build_jobs() {
+  local n
+  n=$(nproc 2>/dev/null || echo 4)
+  if [ "$n" -gt 8 ]; then n=8; fi
+  echo "$n"
+}
+
+# Installs the Debian packages that are missing: itself as root, else it says how.
+ensure_packages() {
+  local missing=() p
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+  else
+    echo "zubbo: missing packages; run this, then try again:" >&2
+    echo "sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+cmd="${1:-}"
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  play)
+    ensure_packages
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZUBBO_SDL=ON
+    cmake --build build -j"$(build_jobs)" --target zubbo
+    exec ./build/zubbo "$@"
+    ;;
+  test)
+    ensure_packages
+    cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUBBO_SANITIZE=ON -DZUBBO_SDL=ON
+    cmake --build build-test -j"$(build_jobs)"
+    cd build-test
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    set +e
+    xvfb-run -a ctest --output-on-failure -j8
+    rc=$?
+    exit $rc
+    ;;
+  *)
+    echo "usage: ./zubbo.sh play [game options] | ./zubbo.sh test" >&2
+    exit 2
+    ;;
+esac
