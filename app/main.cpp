@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   try {
     rt::AssetTable assets;
     game::install_assets(assets);
+    const auto listed = std::chrono::steady_clock::now();
     rt::SdlApp app(rt::SdlApp::Options{data_dir, png_folder(a, data_dir)}, assets);
     rt::World world(assets, app.services());
     game::install(world);
@@ -135,8 +137,11 @@ int main(int argc, char** argv) {
     }
     app.run(world, a.frames, [&] {
       if (!a.verbose) return;
-      auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-      std::fprintf(stderr, "zubbo: first frame shown %.1f ms after start\n", ms);
+      auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
+      std::string parts = "assets listed " + std::to_string(std::lround(ms(started, listed)));
+      for (const auto& [what, t] : app.startup_ms) parts += ", " + what + " " + std::to_string(std::lround(t));
+      std::fprintf(stderr, "zubbo: first frame shown %.1f ms after start (%s ms)\n",
+                   ms(started, std::chrono::steady_clock::now()), parts.c_str());
     });
     if (!a.screenshot.empty() && !app.renderer().save_screenshot(a.screenshot)) {
       std::fprintf(stderr, "zubbo: cannot write %s\n", a.screenshot.c_str());

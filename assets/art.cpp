@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/game.h"
 
@@ -109,15 +111,17 @@ std::vector<float> distance_field(const std::vector<char>& inside, int w, int h)
   std::vector<int> v(static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
     float* row = g.data() + static_cast<size_t>(y) * w;
-    bool any = false;
+    bool any = false, all_in = true;
     for (int x = 0; x < w; ++x) {
       any = any || row[x] < far;
+      all_in = all_in && row[x] == 0.0f;
       f[static_cast<size_t>(x)] = row[x] >= far ? kInf : row[x] * row[x];
     }
     if (!any) {
       std::fill(row, row + w, kInf);
       continue;
     }
+    if (all_in) continue;  // zero already
     edt_1d(f.data(), w, d.data(), v.data(), z.data());
     std::copy(d.begin(), d.end(), row);
   }
@@ -163,9 +167,97 @@ void box_blur(std::vector<float>& a, int w, int h, int r) {
 
 }  // namespace
 
+// ---- Canvas memory -----------------------------------------------------------------------
+
+namespace detail {
+namespace {
+
+// Freed big blocks, for reuse. Painting at load makes canvas after canvas of the same few
+// sizes, and fresh memory costs a page fault for every 4 KiB first touched. A canvas
+// clears only the part it paints (Canvas::touch), so blocks need no zeroing.
+struct Pool {
+  static constexpr std::size_t kMinBlock = 256 * 1024;
+  static constexpr std::size_t kMaxKept = 64u * 1024 * 1024;
+  std::mutex mutex;
+  std::vector<std::pair<void*, std::size_t>> free_blocks;  // block, its size
+  std::unordered_map<void*, std::size_t> sizes;             // every pooled-size block alive
+  std::size_t kept = 0;
+};
+
+Pool& pool() {
+  static Pool* p = new Pool;  // never destroyed: canvases may outlive static destructors
+  return *p;
+}
+
+}  // namespace
+
+void* canvas_alloc(std::size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  if (bytes < Pool::kMinBlock) {
+    void* p = std::malloc(bytes);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  Pool& pl = pool();
+  void* reuse = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(pl.mutex);
+    // The smallest kept block that fits and is not more than twice too big.
+    size_t best = pl.free_blocks.size();
+    for (size_t i = 0; i < pl.free_blocks.size(); ++i) {
+      const std::size_t have = pl.free_blocks[i].second;
+      if (have >= bytes && have <= 2 * bytes &&
+          (best == pl.free_blocks.size() || have < pl.free_blocks[best].second))
+        best = i;
+    }
+    if (best < pl.free_blocks.size()) {
+      reuse = pl.free_blocks[best].first;
+      pl.kept -= pl.free_blocks[best].second;
+      pl.free_blocks.erase(pl.free_blocks.begin() + static_cast<long>(best));
+    }
+  }
+  if (reuse) return reuse;
+  void* p = std::malloc(bytes);
+  if (!p) throw std::bad_alloc();
+  std::lock_guard<std::mutex> lock(pl.mutex);
+  pl.sizes[p] = bytes;
+  return p;
+}
+
+void canvas_free(void* p, std::size_t bytes) {
+  if (!p) return;
+  if (bytes < Pool::kMinBlock) {
+    std::free(p);
+    return;
+  }
+  Pool& pl = pool();
+  std::lock_guard<std::mutex> lock(pl.mutex);
+  auto it = pl.sizes.find(p);
+  const std::size_t size = it == pl.sizes.end() ? bytes : it->second;
+  if (pl.kept + size > Pool::kMaxKept) {
+    // Keep the newest blocks: let go of the oldest first.
+    while (!pl.free_blocks.empty() && pl.kept + size > Pool::kMaxKept) {
+      auto [old, old_size] = pl.free_blocks.front();
+      pl.free_blocks.erase(pl.free_blocks.begin());
+      pl.kept -= old_size;
+      pl.sizes.erase(old);
+      std::free(old);
+    }
+    if (pl.kept + size > Pool::kMaxKept) {
+      pl.sizes.erase(p);
+      std::free(p);
+      return;
+    }
+  }
+  pl.free_blocks.emplace_back(p, size);
+  pl.kept += size;
+}
+
+}  // namespace detail
+
 // ---- Canvas ----------------------------------------------------------------------------
 
-using Pixels = std::vector<float, detail::ZeroedAllocator<float>>;
+using Pixels = std::vector<float, detail::CanvasAllocator<float>>;
 
 Canvas::Canvas(int w, int h)
     : w_(std::max(1, w)), h_(std::max(1, h)),
@@ -177,31 +269,47 @@ void Canvas::touch(int x0, int y0, int x1, int y1) {
   x1 = std::min(w_, x1);
   y1 = std::min(h_, y1);
   if (x0 >= x1 || y0 >= y1) return;
+  auto zero = [this](int y, int xa, int xb) {
+    if (xa < xb)
+      std::fill(px_.begin() + (static_cast<long>(y) * w_ + xa) * 4,
+                px_.begin() + (static_cast<long>(y) * w_ + xb) * 4, 0.0f);
+  };
   if (bx0_ >= bx1_ || by0_ >= by1_) {
+    for (int y = y0; y < y1; ++y) zero(y, x0, x1);
     bx0_ = x0;
     by0_ = y0;
     bx1_ = x1;
     by1_ = y1;
     return;
   }
-  bx0_ = std::min(bx0_, x0);
-  by0_ = std::min(by0_, y0);
-  bx1_ = std::max(bx1_, x1);
-  by1_ = std::max(by1_, y1);
+  const int nx0 = std::min(bx0_, x0), ny0 = std::min(by0_, y0);
+  const int nx1 = std::max(bx1_, x1), ny1 = std::max(by1_, y1);
+  if (nx0 == bx0_ && ny0 == by0_ && nx1 == bx1_ && ny1 == by1_) return;
+  // Memory outside the box holds anything: the part the box gains is made transparent.
+  for (int y = ny0; y < ny1; ++y) {
+    if (y < by0_ || y >= by1_) {
+      zero(y, nx0, nx1);
+    } else {
+      zero(y, nx0, bx0_);
+      zero(y, bx1_, nx1);
+    }
+  }
+  bx0_ = nx0;
+  by0_ = ny0;
+  bx1_ = nx1;
+  by1_ = ny1;
 }
 
 void Canvas::clear(RGBA c) {
   const Px p = premul(c);
   if (c.a == 0) {
-    // Transparent: only the painted box needs wiping.
-    for (int y = by0_; y < by1_; ++y)
-      std::fill(px_.begin() + (static_cast<long>(y) * w_ + bx0_) * 4,
-                px_.begin() + (static_cast<long>(y) * w_ + bx1_) * 4, 0.0f);
-    bx0_ = by0_ = bx1_ = by1_ = 0;
+    bx0_ = by0_ = bx1_ = by1_ = 0;  // nothing painted
     return;
   }
   for (size_t i = 0; i < px_.size(); i += 4) std::copy(p.begin(), p.end(), px_.begin() + static_cast<long>(i));
-  touch(0, 0, w_, h_);
+  bx0_ = by0_ = 0;
+  bx1_ = w_;
+  by1_ = h_;
 }
 
 void Canvas::blend_pixel(int x, int y, RGBA c, double coverage) {
@@ -209,12 +317,12 @@ void Canvas::blend_pixel(int x, int y, RGBA c, double coverage) {
   Px p = premul(c);
   const float k = static_cast<float>(std::min(1.0, coverage));
   for (float& v : p) v *= k;
-  over(&px_[(static_cast<size_t>(y) * w_ + x) * 4], p);
   touch(x, y, x + 1, y + 1);
+  over(&px_[(static_cast<size_t>(y) * w_ + x) * 4], p);
 }
 
 std::array<float, 4> Canvas::at(int x, int y) const {
-  if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
+  if (x < bx0_ || y < by0_ || x >= bx1_ || y >= by1_) return {0, 0, 0, 0};
   const float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
@@ -528,7 +636,7 @@ void Canvas::fill_polygon(const std::vector<std::pair<double, double>>& pts, RGB
     for (double cx : cuts) {
       if ((ax - cx) * (bx - cx) < 0) ts[n++] = (cx - ax) / (bx - ax);
     }
-    std::sort(ts, ts + n);
+    if (n == 3 && ts[1] > ts[2]) std::swap(ts[1], ts[2]);
     ts[n] = 1;
     for (int i = 0; i < n; ++i) {
       const double t0 = ts[i], t1 = ts[i + 1];
@@ -542,7 +650,7 @@ void Canvas::fill_polygon(const std::vector<std::pair<double, double>>& pts, RGB
   for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
     edge(pts[j].first, pts[j].second, pts[i].first, pts[i].second);
   const Px p = premul(c);
-  bool any = false;
+  touch(bx0, by0, bx1, by1);
   for (int y = 0; y < bh; ++y) {
     const float* row = acc.data() + static_cast<size_t>(y) * (bw + 2);
     float* out = &px_[(static_cast<size_t>(y + by0) * w_ + bx0) * 4];
@@ -551,11 +659,9 @@ void Canvas::fill_polygon(const std::vector<std::pair<double, double>>& pts, RGB
       sum += row[x];
       const float cov = std::min(1.0f, std::fabs(sum));
       if (cov < 1e-4f) continue;
-      any = true;
       over(out, {p[0] * cov, p[1] * cov, p[2] * cov, p[3] * cov});
     }
   }
-  if (any) touch(bx0, by0, bx1, by1);
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2, double thickness, RGBA c) {
@@ -584,10 +690,32 @@ void Canvas::star(double cx, double cy, double r_outer, double r_inner, int poin
 void Canvas::radial(double cx, double cy, double r, RGBA inner, RGBA outer) {
   const Px a = premul(inner), b = premul(outer);
   r = std::max(r, 1e-6);
-  fill_sdf(
-      cx - r, cy - r, cx + r, cy + r,
-      [=](double x, double y) { return len2d(x - cx, y - cy) - r; },
-      [&](double x, double y) { return lerp(a, b, len2d(x - cx, y - cy) / r); });
+  const double reach = r + 0.5;
+  const int ya = std::max(0, static_cast<int>(std::floor(cy - reach)));
+  const int yb = std::min(h_, static_cast<int>(std::ceil(cy + reach)));
+  const int xa = std::max(0, static_cast<int>(std::floor(cx - reach)));
+  const int xb = std::min(w_, static_cast<int>(std::ceil(cx + reach)));
+  touch(xa, ya, xb, yb);
+  for (int y = ya; y < yb; ++y) {
+    const double dy = y + 0.5 - cy;
+    const double span2 = reach * reach - dy * dy;
+    if (span2 <= 0) continue;
+    // The row's pixels that can be touched at all.
+    const double span = std::sqrt(span2);
+    const int x0 = std::max(xa, static_cast<int>(std::floor(cx - span - 0.5)));
+    const int x1 = std::min(xb, static_cast<int>(std::ceil(cx + span + 0.5)));
+    float* row = &px_[static_cast<size_t>(y) * w_ * 4];
+    for (int x = x0; x < x1; ++x) {
+      const double dx = x + 0.5 - cx;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      const double cov = std::min(1.0, reach - d);
+      if (cov <= 0) continue;
+      Px col = lerp(a, b, d / r);
+      if (cov < 1)
+        for (float& v : col) v *= static_cast<float>(cov);
+      over(row + static_cast<size_t>(x) * 4, col);
+    }
+  }
 }
 
 namespace {
@@ -629,7 +757,7 @@ void Canvas::outline(const std::vector<std::pair<RGBA, int>>& rims) {
   y0 = std::max(0, y0 - grow);
   x1 = std::min(w_ - 1, x1 + grow);
   y1 = std::min(h_ - 1, y1 + grow);
-  touch(x0, y0, x1 + 1, y1 + 1);
+  touch(x0, y0, x1 + 1, y1 + 1);  // before reading: the grown part becomes transparent
   const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
   std::vector<char> inside(static_cast<size_t>(bw) * bh);
   for (int y = 0; y < bh; ++y)
@@ -654,8 +782,9 @@ void Canvas::outline(const std::vector<std::pair<RGBA, int>>& rims) {
     for (int x = 0; x < bw; ++x) {
       const float dd = d2[static_cast<size_t>(y) * bw + x];
       if (dd >= reach2) continue;
-      const double d = std::sqrt(dd);
       float* p = &px_[(static_cast<size_t>(y + y0) * w_ + (x + x0)) * 4];
+      if (p[3] >= 1.0f) continue;  // opaque: nothing shows under it
+      const double d = std::sqrt(dd);
       // Each rim lies under what is painted and under the rims inside it.
       for (const Rim& r : list) {
         const float cov = static_cast<float>(std::clamp(r.reach - d, 0.0, 1.0));
@@ -674,39 +803,77 @@ void Canvas::shade(double light_dx, double light_dy, double amount) {
   const int r = std::clamp(std::min(w_, h_) / 10, 2, 12);
   int x0, y0, x1, y1;
   if (!content_box(px_, w_, bx0_, by0_, bx1_, by1_, 1e-6f, x0, y0, x1, y1)) return;
-  const int grow = 2 * r + 2;
-  x0 = std::max(0, x0 - grow);
-  y0 = std::max(0, y0 - grow);
-  x1 = std::min(w_ - 1, x1 + grow);
-  y1 = std::min(h_ - 1, y1 + grow);
-  const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
-  std::vector<float> a(static_cast<size_t>(bw) * bh);
-  for (int y = 0; y < bh; ++y)
-    for (int x = 0; x < bw; ++x)
-      a[static_cast<size_t>(y) * bw + x] = px_[(static_cast<size_t>(y + y0) * w_ + (x + x0)) * 4 + 3];
-  box_blur(a, bw, bh, r);
-  box_blur(a, bw, bh, r);
-  // The slope of the blurred mask is at most about 1 / (2r + 1) across an edge.
-  const double scale = 2.0 * r + 1;
-  auto blurred = [&](int x, int y) {
-    x = std::clamp(x, 0, bw - 1);
-    y = std::clamp(y, 0, bh - 1);
-    return a[static_cast<size_t>(y) * bw + x];
+  // The mask is blurred in the content's box grown by the blur, with nothing outside. A
+  // wide blur is smooth, so it is made on a mask of f x f cells and read back bilinearly.
+  const int f = r >= 10 ? 4 : r >= 6 ? 2 : 1;
+  const int rr = std::max(1, (r + f / 2) / f);
+  const int grow = (2 * rr + 2) * f;
+  const int gx0 = x0 - grow, gy0 = y0 - grow;
+  const int lw = (x1 - x0 + 1 + 2 * grow + f - 1) / f, lh = (y1 - y0 + 1 + 2 * grow + f - 1) / f;
+  std::vector<float> a(static_cast<size_t>(lw) * lh, 0.0f);
+  const float cell = 1.0f / static_cast<float>(f * f);
+  for (int y = y0; y <= y1; ++y) {
+    float* row = &a[static_cast<size_t>((y - gy0) / f) * lw];
+    const float* p = &px_[(static_cast<size_t>(y) * w_ + x0) * 4 + 3];
+    for (int x = x0; x <= x1; ++x, p += 4) row[(x - gx0) / f] += *p * cell;
+  }
+  box_blur(a, lw, lh, rr);
+  box_blur(a, lw, lh, rr);
+  // Slopes of the blurred mask per pixel; across an edge at most about 1 / (2 r f + 1).
+  std::vector<float> gx(a.size()), gy(a.size());
+  auto at_cell = [&](int i, int j) {
+    i = std::clamp(i, 0, lw - 1);
+    j = std::clamp(j, 0, lh - 1);
+    return a[static_cast<size_t>(j) * lw + i];
   };
-  for (int y = 0; y < bh; ++y) {
-    for (int x = 0; x < bw; ++x) {
-      float* p = &px_[(static_cast<size_t>(y + y0) * w_ + (x + x0)) * 4];
+  const float per_pixel = 0.5f / static_cast<float>(f);
+  for (int j = 0; j < lh; ++j)
+    for (int i = 0; i < lw; ++i) {
+      gx[static_cast<size_t>(j) * lw + i] = (at_cell(i + 1, j) - at_cell(i - 1, j)) * per_pixel;
+      gy[static_cast<size_t>(j) * lw + i] = (at_cell(i, j + 1) - at_cell(i, j - 1)) * per_pixel;
+    }
+  const float scale = static_cast<float>(2.0 * rr * f + 1);
+  const float lxf = static_cast<float>(lx), lyf = static_cast<float>(ly);
+  const float amt = static_cast<float>(amount);
+  // Where each column falls between the cells, worked out once.
+  const int cols = x1 - x0 + 1;
+  std::vector<int> ci0(static_cast<size_t>(cols)), ci1(static_cast<size_t>(cols));
+  std::vector<float> cfu(static_cast<size_t>(cols));
+  for (int x = x0; x <= x1; ++x) {
+    const double u = (x - gx0 + 0.5) / f - 0.5;
+    const int i0 = std::clamp(static_cast<int>(std::floor(u)), 0, lw - 1);
+    const size_t k = static_cast<size_t>(x - x0);
+    ci0[k] = i0;
+    ci1[k] = std::min(lw - 1, i0 + 1);
+    cfu[k] = static_cast<float>(std::clamp(u - i0, 0.0, 1.0));
+  }
+  // Only painted pixels change, and they all lie in the content's box.
+  for (int y = y0; y <= y1; ++y) {
+    const double v = (y - gy0 + 0.5) / f - 0.5;
+    const int j0 = std::clamp(static_cast<int>(std::floor(v)), 0, lh - 1);
+    const int j1 = std::min(lh - 1, j0 + 1);
+    const float fv = static_cast<float>(std::clamp(v - j0, 0.0, 1.0));
+    const float* gx0r = &gx[static_cast<size_t>(j0) * lw];
+    const float* gx1r = &gx[static_cast<size_t>(j1) * lw];
+    const float* gy0r = &gy[static_cast<size_t>(j0) * lw];
+    const float* gy1r = &gy[static_cast<size_t>(j1) * lw];
+    float* p = &px_[(static_cast<size_t>(y) * w_ + x0) * 4];
+    for (int k = 0; k < cols; ++k, p += 4) {
       if (p[3] <= 0) continue;
+      const int i0 = ci0[static_cast<size_t>(k)], i1 = ci1[static_cast<size_t>(k)];
+      const float fu = cfu[static_cast<size_t>(k)];
+      const float sx = (gx0r[i0] + (gx0r[i1] - gx0r[i0]) * fu) * (1 - fv) +
+                       (gx1r[i0] + (gx1r[i1] - gx1r[i0]) * fu) * fv;
+      const float sy = (gy0r[i0] + (gy0r[i1] - gy0r[i0]) * fu) * (1 - fv) +
+                       (gy1r[i0] + (gy1r[i1] - gy1r[i0]) * fu) * fv;
       // Outward normal = minus the gradient of the mask.
-      const double nx = -(blurred(x + 1, y) - blurred(x - 1, y)) / 2;
-      const double ny = -(blurred(x, y + 1) - blurred(x, y - 1)) / 2;
-      const double sh = std::clamp((nx * lx + ny * ly) * scale, -1.0, 1.0) * amount;
+      const float sh = std::clamp(-(sx * lxf + sy * lyf) * scale, -1.0f, 1.0f) * amt;
       if (sh > 0) {
-        const float k = static_cast<float>(std::min(1.0, sh));
-        for (int ch = 0; ch < 3; ++ch) p[ch] += (p[3] - p[ch]) * k;
+        const float kk = std::min(1.0f, sh);
+        for (int ch = 0; ch < 3; ++ch) p[ch] += (p[3] - p[ch]) * kk;
       } else {
-        const float k = static_cast<float>(std::max(0.0, 1.0 + sh));
-        for (int ch = 0; ch < 3; ++ch) p[ch] *= k;
+        const float kk = std::max(0.0f, 1.0f + sh);
+        for (int ch = 0; ch < 3; ++ch) p[ch] *= kk;
       }
     }
   }
@@ -740,11 +907,11 @@ void Canvas::draw(const Canvas& src, double x, double y) {
               w11 = tx * ty;
   for (int dy = ya; dy < yb; ++dy) {
     const int sy = dy - oy;
-    const bool in_rows = sy >= 1 && sy < src.h_;
+    const bool in_rows = sy - 1 >= src.by0_ && sy < src.by1_;
     for (int dx = xa; dx < xb; ++dx) {
       const int sx = dx - ox;
       Px s;
-      if (in_rows && sx >= 1 && sx < src.w_) {
+      if (in_rows && sx - 1 >= src.bx0_ && sx < src.bx1_) {
         const float* a = &src.px_[(static_cast<size_t>(sy) * src.w_ + sx) * 4];
         const float* b = a - 4;
         const float* c = a - static_cast<size_t>(src.w_) * 4;
@@ -763,6 +930,23 @@ void Canvas::draw(const Canvas& src, double x, double y) {
   }
 }
 
+void Canvas::draw_silhouette(const Canvas& src, int x, int y, RGBA c) {
+  const int xa = std::max(0, x + src.bx0_), ya = std::max(0, y + src.by0_);
+  const int xb = std::min(w_, x + src.bx1_), yb = std::min(h_, y + src.by1_);
+  if (xa >= xb || ya >= yb || c.a == 0) return;
+  touch(xa, ya, xb, yb);
+  const Px col = premul(c);
+  for (int dy = ya; dy < yb; ++dy) {
+    const float* s = &src.px_[(static_cast<size_t>(dy - y) * src.w_ + (xa - x)) * 4];
+    float* d = &px_[(static_cast<size_t>(dy) * w_ + xa) * 4];
+    for (int dx = xa; dx < xb; ++dx, s += 4, d += 4) {
+      const float a = s[3];
+      if (a <= 0) continue;
+      over(d, {col[0] * a, col[1] * a, col[2] * a, col[3] * a});
+    }
+  }
+}
+
 rt::Image Canvas::image() const {
   rt::Image img;
   img.width = w_;
@@ -770,14 +954,21 @@ rt::Image Canvas::image() const {
   img.rgba.resize(px_.size());  // transparent outside the painted box
   for (int y = by0_; y < by1_; ++y) {
     const size_t row = static_cast<size_t>(y) * w_ * 4;
-    for (size_t i = row + static_cast<size_t>(bx0_) * 4; i < row + static_cast<size_t>(bx1_) * 4;
-         i += 4) {
-      const float a = std::clamp(px_[i + 3], 0.0f, 1.0f);
+    const float* p = &px_[row + static_cast<size_t>(bx0_) * 4];
+    std::uint8_t* o = &img.rgba[row + static_cast<size_t>(bx0_) * 4];
+    for (int x = bx0_; x < bx1_; ++x, p += 4, o += 4) {
+      const float a = p[3];
       if (a <= 0) continue;
+      if (a >= 1) {  // opaque: no division
+        for (int ch = 0; ch < 3; ++ch)
+          o[ch] = static_cast<std::uint8_t>(std::clamp(p[ch], 0.0f, 1.0f) * 255.0f + 0.5f);
+        o[3] = 255;
+        continue;
+      }
       const float inv = 255.0f / a;
-      for (size_t ch = 0; ch < 3; ++ch)
-        img.rgba[i + ch] = static_cast<std::uint8_t>(std::clamp(px_[i + ch] * inv, 0.0f, 255.0f) + 0.5f);
-      img.rgba[i + 3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+      for (int ch = 0; ch < 3; ++ch)
+        o[ch] = static_cast<std::uint8_t>(std::clamp(p[ch] * inv, 0.0f, 255.0f) + 0.5f);
+      o[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
     }
   }
   return img;
@@ -849,6 +1040,8 @@ void add_all(rt::AssetTable& table) {
   add_shared_art(b);
   add_core_art(b);
   add_play_art(b);
+  add_contact_art(b);
+  add_bonus_art(b);
   add_level_art(b);
   add_screen_art(b);
   b.install();

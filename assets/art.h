@@ -8,6 +8,11 @@
 //   3. outline({40, 20, 40, 255}, 3): a dark rim round every opaque shape;
 //   4. highlights on top (small white ellipses at alpha 150..220), then draw() the part
 //      onto the sprite's canvas.
+// Shadows: draw_silhouette(); holes: cut_out(); stripes or gloss inside a shape: paint
+// them on a canvas of their own, clip_to() the shape, then draw(). Several rims in one go:
+// outline({{ink, 6}, {white, 5}}). Only the painted part of a canvas costs time, so big
+// canvases with small drawings are cheap. Painters run once per frame image at load and
+// may run on several threads at once: keep them free of shared state.
 // Sounds come from assets/synth.h. Numbers of sprites, backgrounds, sounds, fonts and
 // paths are the order of adding; add_all() calls the modules in a fixed order, so a name
 // keeps its number from run to run.
@@ -26,29 +31,29 @@
 namespace art {
 
 namespace detail {
-// Zeroed memory from the system, left as it comes: the parts of a big canvas that are
-// never painted cost nothing.
+// Memory for canvases, left as it comes: a canvas clears only what it paints. Big blocks
+// are kept for the next canvas when one is freed (fresh pages are slow to touch); safe
+// from several threads.
+void* canvas_alloc(std::size_t bytes);
+void canvas_free(void* p, std::size_t bytes);
+
 template <class T>
-struct ZeroedAllocator {
+struct CanvasAllocator {
   using value_type = T;
-  ZeroedAllocator() = default;
+  CanvasAllocator() = default;
   template <class U>
-  ZeroedAllocator(const ZeroedAllocator<U>&) {}  // NOLINT(google-explicit-constructor)
-  T* allocate(std::size_t n) {
-    void* p = std::calloc(n, sizeof(T));
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* p, std::size_t) { std::free(p); }
+  CanvasAllocator(const CanvasAllocator<U>&) {}  // NOLINT(google-explicit-constructor)
+  T* allocate(std::size_t n) { return static_cast<T*>(canvas_alloc(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { canvas_free(p, n * sizeof(T)); }
   template <class U>
   void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;  // the memory is zero already
+    ::new (static_cast<void*>(p)) U;  // left unset: nothing outside the painted box is read
   }
   template <class U, class... A>
   void construct(U* p, A&&... a) {
     ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
   }
-  friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
+  friend bool operator==(const CanvasAllocator&, const CanvasAllocator&) { return true; }
 };
 }  // namespace detail
 
@@ -56,7 +61,8 @@ struct RGBA {
   std::uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
-// An RGBA8 picture to paint on, with anti-aliased shapes. Coordinates are pixels, y down.
+// A picture to paint on, with anti-aliased shapes. Coordinates are pixels, y down. Kept
+// as premultiplied floats; image() gives the RGBA8 pixels (straight alpha).
 class Canvas {
  public:
   Canvas(int w, int h);
@@ -87,6 +93,8 @@ class Canvas {
   // Brightens pixels towards the light (dx, dy) and darkens away from it, by alpha mask.
   void shade(double light_dx, double light_dy, double amount);
   void draw(const Canvas& src, double x, double y);  // composite src over this
+  // src's shape in one colour (its opacity times c's) over this: drop shadows.
+  void draw_silhouette(const Canvas& src, int x, int y, RGBA c);
   rt::Image image() const;
   // Premultiplied r, g, b, a in 0..1 at a pixel; transparent outside the canvas.
   std::array<float, 4> at(int x, int y) const;
@@ -110,9 +118,9 @@ class Canvas {
   void touch(int x0, int y0, int x1, int y1);
 
   int w_, h_;
-  std::vector<float, detail::ZeroedAllocator<float>> px_;  // premultiplied RGBA floats
-  // Every pixel outside this box is transparent (x1, y1 excluded); the work of most
-  // operations stays inside it.
+  std::vector<float, detail::CanvasAllocator<float>> px_;  // premultiplied RGBA floats
+  // The painted box (x1, y1 excluded): every pixel outside it counts as transparent and
+  // its memory is not read; the work of most operations stays inside it.
   int bx0_ = 0, by0_ = 0, bx1_ = 0, by1_ = 0;
 };
 
@@ -133,6 +141,8 @@ class Book {
   // kept here; they stay valid after the book is gone.
   void install();
 
+ private:
+  // The painters by number, shared with the table's functions.
   struct Makers {
     struct Sized {
       int width = 1, height = 1;
@@ -144,7 +154,6 @@ class Book {
     std::vector<SoundSynth> sounds;
   };
 
- private:
   rt::AssetTable& table_;
   std::shared_ptr<Makers> makers_ = std::make_shared<Makers>();
 };
@@ -153,6 +162,8 @@ class Book {
 void add_shared_art(Book& b);   // logo, shared idioms, music (assets/)
 void add_core_art(Book& b);     // general, start-up (core's art)
 void add_play_art(Book& b);     // in-level kinds
+void add_contact_art(Book& b);  // head-up display, result backdrops, contact sounds
+void add_bonus_art(Book& b);    // pickups and active-bonus icons
 void add_level_art(Book& b);    // backgrounds of the worlds
 void add_screen_art(Book& b);   // screens
 

@@ -61,14 +61,23 @@ struct Ridge {
   }
 };
 
-// Fills everything below the ridge, from x 0 to kW, down to `bottom`.
+// Rimmed and shaded parts are painted on a canvas wider than the picture by kPad on each
+// side, with every shape repeated one width to either side, and then cut out: so no rim
+// falls on the seam where the picture repeats.
+constexpr int kPad = 24;
+
+// Fills everything below the ridge across the wide canvas (x shifted by kPad), down to
+// `bottom`.
 void fill_below(Canvas& c, const Ridge& r, double bottom, RGBA colour) {
   std::vector<std::pair<double, double>> pts;
-  for (int x = 0; x <= kW; x += 8) pts.emplace_back(x, r.at(x));
-  pts.emplace_back(kW, bottom);
+  for (int x = -kPad; x <= kW + kPad; x += 8) pts.emplace_back(x + kPad, r.at(x));
+  pts.emplace_back(kW + 2 * kPad, bottom);
   pts.emplace_back(0, bottom);
   c.fill_polygon(pts, colour);
 }
+
+Canvas wide(int h) { return Canvas(kW + 2 * kPad, h); }
+void put_wide(Canvas& c, const Canvas& w) { c.draw(w, -kPad, 0); }
 
 RGBA mix(RGBA a, RGBA b, double t) {
   auto m = [t](std::uint8_t p, std::uint8_t q) {
@@ -77,12 +86,13 @@ RGBA mix(RGBA a, RGBA b, double t) {
   return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
 }
 
-// Draws a shape at x and again one width to either side, so that it wraps at the seam.
+// Draws a shape at x and again one width to either side, so that it wraps at the seam;
+// `draw` gets the x on the wide canvas.
 template <class F>
 void wrapped(double x, double half_width, F draw) {
-  draw(x);
-  if (x - half_width < 0) draw(x + kW);
-  if (x + half_width > kW) draw(x - kW);
+  draw(x + kPad);
+  if (x - half_width < kPad) draw(x + kW + kPad);
+  if (x + half_width > kW - kPad) draw(x - kW + kPad);
 }
 
 void paint_sky(Canvas& c, const Palette& p) {
@@ -92,96 +102,111 @@ void paint_sky(Canvas& c, const Palette& p) {
 
 void paint_far(Canvas& c, const Palette& p, int world) {
   const Ridge r{380, {{2, 40}, {5, 22}, {11, 9}}, 0.7 * world};
-  fill_below(c, r, 720, p.far);
-  // Snow caps: a lighter band just under the highest parts of the ridge.
-  Canvas caps(kW, 720);
-  const Ridge top{r.base - 6, r.waves, r.phase};
-  fill_below(caps, top, 720, mix(p.far, {255, 255, 255, 255}, 0.45));
-  Canvas band(kW, 720);
-  band.fill_rect(0, 0, kW, 360, {255, 255, 255, 255});
-  caps.clip_to(band);
-  c.draw(caps, 0, 0);
-  c.gradient_v(0, 430, kW, 720, {p.sky_bottom.r, p.sky_bottom.g, p.sky_bottom.b, 0},
+  // A sunlit rim along the ridge: the range in a light tone, then again 14 pixels lower.
+  Canvas w = wide(720);
+  fill_below(w, r, 720, mix(p.far, {255, 255, 255, 255}, 0.4));
+  fill_below(w, Ridge{r.base + 14, r.waves, r.phase}, 720, p.far);
+  w.gradient_v(0, 430, kW + 2 * kPad, 720, {p.sky_bottom.r, p.sky_bottom.g, p.sky_bottom.b, 0},
                {p.sky_bottom.r, p.sky_bottom.g, p.sky_bottom.b, 120});
+  Canvas mask = wide(720);
+  fill_below(mask, r, 720, {0, 0, 0, 255});
+  w.clip_to(mask);
+  put_wide(c, w);
 }
 
 void paint_clouds(Canvas& c, const Palette& p, int world) {
-  // Clouds of three to five puffs, spread over the width, higher ones smaller.
+  // Clouds of four puffs, spread over the width.
   const double xs[] = {90, 330, 560, 800, 1050};
   const double ys[] = {70, 140, 60, 170, 100};
+  Canvas w = wide(300);
   for (int i = 0; i < 5; ++i) {
     const double x = std::fmod(xs[i] + 97.0 * world, kW);
     const double y = ys[(i + world) % 5];
     const double s = 0.7 + 0.1 * ((i * 7 + world) % 5);
     wrapped(x, 130 * s, [&](double cx) {
-      Canvas cl(kW, 300);
+      Canvas cl = wide(300);
       cl.fill_ellipse(cx, y + 18 * s, 110 * s, 34 * s, p.cloud);
       cl.fill_circle(cx - 50 * s, y + 4 * s, 38 * s, p.cloud);
       cl.fill_circle(cx + 5 * s, y - 14 * s, 50 * s, p.cloud);
       cl.fill_circle(cx + 60 * s, y + 6 * s, 34 * s, p.cloud);
       cl.shade(-1, -1, 0.18);
-      c.draw(cl, 0, 0);
+      w.draw(cl, 0, 0);
     });
   }
+  put_wide(c, w);
 }
 
 void paint_mid(Canvas& c, const Palette& p, int world) {
   const Ridge r{500, {{3, 30}, {7, 14}, {13, 5}}, 1.3 * world + 0.4};
-  fill_below(c, r, 720, p.mid);
-  c.gradient_v(0, 470, kW, 720, {0, 0, 0, 0}, {0, 0, 0, 50});
+  Canvas w = wide(720);
+  fill_below(w, r, 720, p.mid);
+  Canvas dusk = wide(720);
+  dusk.gradient_v(0, 470, kW + 2 * kPad, 720, {0, 0, 0, 0}, {0, 0, 0, 50});
+  Canvas mask = wide(720);
+  fill_below(mask, r, 720, {0, 0, 0, 255});
+  dusk.clip_to(mask);
+  w.draw(dusk, 0, 0);
   // A row of round trees along the ridge.
   for (int i = 0; i < 16; ++i) {
     const double x = 40 + i * 80 + 23 * ((i * 5 + world) % 3);
     const double y = r.at(x);
     wrapped(x, 30, [&](double tx) {
-      c.fill_rect(tx - 3, y - 8, tx + 3, y + 14, mix(p.ground, {0, 0, 0, 255}, 0.2));
-      c.fill_circle(tx, y - 22, 18 + (i % 3) * 4, mix(p.mid, {0, 0, 0, 255}, 0.18));
+      w.fill_rect(tx - 3, y - 8, tx + 3, y + 14, mix(p.ground, {0, 0, 0, 255}, 0.2));
+      w.fill_circle(tx, y - 22, 18 + (i % 3) * 4, mix(p.mid, {0, 0, 0, 255}, 0.18));
     });
   }
+  put_wide(c, w);
 }
 
 void paint_near(Canvas& c, const Palette& p, int world) {
   const Ridge r{590, {{2, 26}, {4, 18}, {9, 6}}, 2.1 * world + 1.1};
-  Canvas hills(kW, 720);
+  Canvas hills = wide(720);
   fill_below(hills, r, 720, p.near);
-  hills.gradient_v(0, 540, kW, 720, {p.near_top.r, p.near_top.g, p.near_top.b, 160},
-                   {p.near.r, p.near.g, p.near.b, 0});
+  Canvas glow = wide(720);
+  glow.gradient_v(0, 540, kW + 2 * kPad, 720, {p.near_top.r, p.near_top.g, p.near_top.b, 160},
+                  {p.near.r, p.near.g, p.near.b, 0});
+  glow.clip_to(hills);
+  hills.draw(glow, 0, 0);
   hills.shade(-1, -1, 0.25);
   hills.outline({40, 20, 40, 255}, 3);
-  c.draw(hills, 0, 0);
   for (int i = 0; i < 9; ++i) {
     const double x = 70 + i * 142 + 31 * ((i + world) % 4);
     const double y = r.at(x) + 10;
     wrapped(x, 50, [&](double bx) {
-      Canvas bush(kW, 720);
+      Canvas bush = wide(720);
       bush.fill_circle(bx - 22, y, 20, p.bush);
       bush.fill_circle(bx + 2, y - 10, 26, p.bush);
       bush.fill_circle(bx + 28, y, 18, p.bush);
       bush.shade(-1, -1, 0.3);
       bush.outline({40, 20, 40, 255}, 3);
       bush.fill_ellipse(bx - 4, y - 22, 8, 4, {255, 255, 255, 150});
-      c.draw(bush, 0, 0);
+      hills.draw(bush, 0, 0);
     });
   }
+  put_wide(c, hills);
 }
 
 void paint_ground(Canvas& c, const Palette& p) {
-  Canvas g(kW, 720);
-  g.fill_rect(0, 672, kW, 720, p.ground);
+  const double w = kW + 2 * kPad;
+  Canvas g = wide(720);
+  g.fill_rect(0, 672, w, 720, p.ground);
   // A wavy top edge of grass, 32 waves across the width.
   std::vector<std::pair<double, double>> top;
-  for (int x = 0; x <= kW; x += 4) top.emplace_back(x, 664 + 5 * std::sin(2 * kPi * 32 * x / kW));
-  top.emplace_back(kW, 684);
+  for (int x = -kPad; x <= kW + kPad; x += 4) {
+    top.emplace_back(x + kPad, 664 + 5 * std::sin(2 * kPi * 32 * x / kW));
+  }
+  top.emplace_back(w, 684);
   top.emplace_back(0, 684);
   g.fill_polygon(top, p.ground_top);
-  // Darker diagonal stripes in the soil.
-  for (int x = -40; x < kW + 40; x += 40) {
-    g.fill_polygon({{x + 0.0, 690}, {x + 18.0, 690}, {x + 6.0, 720}, {x - 12.0, 720}},
+  // Darker diagonal stripes in the soil, 32 across the width.
+  for (int x = -80; x < kW + 80; x += 40) {
+    const double sx = x + kPad;
+    g.fill_polygon({{sx, 690}, {sx + 18, 690}, {sx + 6, 720}, {sx - 12, 720}},
                    mix(p.ground, {0, 0, 0, 255}, 0.15));
   }
   g.shade(-1, -1, 0.2);
   g.outline({40, 20, 40, 255}, 3);
-  c.draw(g, 0, 0);
+  put_wide(c, g);
 }
 
 }  // namespace

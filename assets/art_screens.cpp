@@ -1,5 +1,1077 @@
+// The art of the screens: the title and its mascot, the menu buttons, the level map with
+// its road and level buttons, the victory and defeat panels, the nine bonus cards, the
+// winner screen, the share picture, the room backdrops and the screens' two jingles.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "assets/art.h"
+#include "assets/synth.h"
+#include "screens/map_layout.h"
 
 namespace art {
-void add_screen_art(Book& /*b*/) {}
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr RGBA kInk{58, 18, 66, 255};
+constexpr RGBA kWhiteC{255, 255, 255, 255};
+
+RGBA with_alpha(RGBA c, int a) {
+  c.a = static_cast<std::uint8_t>(std::clamp(a, 0, 255));
+  return c;
+}
+
+RGBA mix(RGBA a, RGBA b, double t) {
+  auto m = [t](std::uint8_t x, std::uint8_t y) {
+    return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
+  };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+RGBA darker(RGBA c, double k) { return mix(c, {0, 0, 0, c.a}, k); }
+RGBA lighter(RGBA c, double k) { return mix(c, {255, 255, 255, c.a}, k); }
+
+rt::SpriteInfo centred(const std::string& name, int w, int h, int frames = 1, double inset = 0) {
+  rt::SpriteInfo s;
+  s.name = name;
+  s.width = w;
+  s.height = h;
+  s.xorig = w / 2.0;
+  s.yorig = h / 2.0;
+  s.bbox_left = inset;
+  s.bbox_top = inset;
+  s.bbox_right = w - 1 - inset;
+  s.bbox_bottom = h - 1 - inset;
+  s.frames = frames;
+  return s;
+}
+
+// A small deterministic random source for scattered decoration.
+struct Dice {
+  std::uint32_t s;
+  explicit Dice(std::uint32_t seed) : s(seed * 2654435761u + 1) {}
+  double next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return (s & 0xFFFFFF) / static_cast<double>(0x1000000);
+  }
+  double range(double a, double b) { return a + (b - a) * next(); }
+};
+
+// ---- Lettering ---------------------------------------------------------------------------
+// Capitals as round-capped strokes in a box one unit high; `width` is the advance.
+
+struct Stroke {
+  bool is_arc = false;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends, or arc centre (x1, y1), radius x2
+  double from = 0, to = 0;
+};
+
+struct Glyph {
+  double width = 0.7;
+  std::vector<Stroke> strokes;
+};
+
+Stroke ln(double x1, double y1, double x2, double y2) { return {false, x1, y1, x2, y2, 0, 0}; }
+Stroke ac(double cx, double cy, double r, double from, double to) {
+  return {true, cx, cy, r, 0, from, to};
+}
+
+Glyph glyph(char ch) {
+  switch (ch) {
+    case 'A': return {0.8, {ln(0, 1, 0.4, 0), ln(0.4, 0, 0.8, 1), ln(0.16, 0.62, 0.64, 0.62)}};
+    case 'B':
+      return {0.7,
+              {ln(0, 0, 0, 1), ln(0, 0, 0.42, 0), ac(0.42, 0.24, 0.24, -90, 90), ln(0.42, 0.48, 0, 0.48),
+               ln(0, 0.48, 0.44, 0.48), ac(0.44, 0.74, 0.26, -90, 90), ln(0.44, 1, 0, 1)}};
+    case 'C': return {0.85, {ac(0.5, 0.5, 0.5, 45, 315)}};
+    case 'D': return {0.8, {ln(0, 0, 0, 1), ln(0, 0, 0.3, 0), ln(0, 1, 0.3, 1), ac(0.3, 0.5, 0.5, -90, 90)}};
+    case 'E': return {0.62, {ln(0, 0, 0, 1), ln(0, 0, 0.62, 0), ln(0, 0.5, 0.52, 0.5), ln(0, 1, 0.62, 1)}};
+    case 'F': return {0.6, {ln(0, 0, 0, 1), ln(0, 0, 0.6, 0), ln(0, 0.5, 0.5, 0.5)}};
+    case 'G': return {0.95, {ac(0.5, 0.5, 0.5, 0, 315), ln(0.55, 0.5, 1, 0.5)}};
+    case 'H': return {0.72, {ln(0, 0, 0, 1), ln(0.72, 0, 0.72, 1), ln(0, 0.5, 0.72, 0.5)}};
+    case 'I': return {0.0, {ln(0, 0, 0, 1)}};
+    case 'J': return {0.6, {ln(0.6, 0, 0.6, 0.7), ac(0.3, 0.7, 0.3, 0, 180)}};
+    case 'K': return {0.7, {ln(0, 0, 0, 1), ln(0.7, 0, 0, 0.58), ln(0.26, 0.4, 0.7, 1)}};
+    case 'L': return {0.58, {ln(0, 0, 0, 1), ln(0, 1, 0.58, 1)}};
+    case 'M':
+      return {0.95, {ln(0, 1, 0, 0), ln(0, 0, 0.475, 0.62), ln(0.475, 0.62, 0.95, 0), ln(0.95, 0, 0.95, 1)}};
+    case 'N': return {0.75, {ln(0, 1, 0, 0), ln(0, 0, 0.75, 1), ln(0.75, 1, 0.75, 0)}};
+    case 'O':
+      return {0.8, {ac(0.4, 0.4, 0.4, 180, 360), ac(0.4, 0.6, 0.4, 0, 180), ln(0, 0.4, 0, 0.6), ln(0.8, 0.4, 0.8, 0.6)}};
+    case 'P': return {0.68, {ln(0, 0, 0, 1), ln(0, 0, 0.42, 0), ac(0.42, 0.26, 0.26, -90, 90), ln(0.42, 0.52, 0, 0.52)}};
+    case 'R':
+      return {0.7,
+              {ln(0, 0, 0, 1), ln(0, 0, 0.42, 0), ac(0.42, 0.26, 0.26, -90, 90), ln(0.42, 0.52, 0, 0.52),
+               ln(0.36, 0.52, 0.7, 1)}};
+    case 'S': return {0.72, {ac(0.36, 0.26, 0.26, 90, 335), ac(0.36, 0.74, 0.26, -90, 155)}};
+    case 'T': return {0.7, {ln(0, 0, 0.7, 0), ln(0.35, 0, 0.35, 1)}};
+    case 'U': return {0.78, {ln(0, 0, 0, 0.6), ac(0.39, 0.6, 0.39, 0, 180), ln(0.78, 0.6, 0.78, 0)}};
+    case 'V': return {0.8, {ln(0, 0, 0.4, 1), ln(0.4, 1, 0.8, 0)}};
+    case 'W': return {1.1, {ln(0, 0, 0.25, 1), ln(0.25, 1, 0.55, 0.35), ln(0.55, 0.35, 0.85, 1), ln(0.85, 1, 1.1, 0)}};
+    case 'X': return {0.72, {ln(0, 0, 0.72, 1), ln(0.72, 0, 0, 1)}};
+    case 'Y': return {0.74, {ln(0, 0, 0.37, 0.5), ln(0.74, 0, 0.37, 0.5), ln(0.37, 0.5, 0.37, 1)}};
+    case 'Z': return {0.75, {ln(0, 0, 0.75, 0), ln(0.75, 0, 0, 1), ln(0, 1, 0.75, 1)}};
+    case '!': return {0.0, {ln(0, 0, 0, 0.62), ln(0, 0.97, 0, 0.98)}};
+    case '-': return {0.45, {ln(0, 0.55, 0.45, 0.55)}};
+    case ':': return {0.0, {ln(0, 0.35, 0, 0.36), ln(0, 0.95, 0, 0.96)}};
+    case ' ': return {0.32, {}};
+    default: return {0.5, {}};
+  }
+}
+
+void stroke_glyph(Canvas& c, const Glyph& g, double x, double y, double h, double thick, RGBA col) {
+  for (const Stroke& s : g.strokes) {
+    if (s.is_arc)
+      c.arc(x + s.x1 * h, y + s.y1 * h, s.x2 * h, thick, s.from, s.to, col);
+    else
+      c.line(x + s.x1 * h, y + s.y1 * h, x + s.x2 * h, y + s.y2 * h, thick, col);
+  }
+}
+
+double word_width(const std::string& text, double h, double thick, double gap) {
+  double w = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const Glyph g = glyph(text[i]);
+    w += text[i] == ' ' ? g.width * h : g.width * h + thick;
+    if (i + 1 < text.size()) w += gap;
+  }
+  return w;
+}
+
+struct Lettering {
+  double height = 40;   // cap height
+  double thick = 12;    // stroke width
+  double gap = 8;       // between letters
+  RGBA body = kWhiteC;  // fill
+  RGBA light{255, 255, 255, 0};  // a lighter top (alpha 0: none)
+  std::vector<std::pair<RGBA, int>> rims;  // empty: a dark rim 4 pixels wide
+  double shadow = 0;    // drop shadow distance
+};
+
+// The words centred on (cx, cy), in the game's bubble letters.
+void letters(Canvas& dst, const std::string& text, double cx, double cy, const Lettering& L) {
+  const double tw = word_width(text, L.height, L.thick, L.gap);
+  std::vector<std::pair<RGBA, int>> rims = L.rims;
+  if (rims.empty()) rims.emplace_back(kInk, 4);
+  int pad = 8;
+  for (const auto& r : rims) pad += r.second;
+  const int w = static_cast<int>(tw + 2 * pad + L.shadow + 2);
+  const int h = static_cast<int>(L.height + L.thick + 2 * pad + L.shadow + 2);
+  Canvas c(w, h);
+  double x = pad + L.thick / 2;
+  const double y = pad + L.thick / 2;
+  for (char ch : text) {
+    const Glyph g = glyph(ch);
+    stroke_glyph(c, g, x, y, L.height, L.thick, L.body);
+    x += (ch == ' ' ? g.width * L.height : g.width * L.height + L.thick) + L.gap;
+  }
+  if (L.light.a > 0) {
+    Canvas top(w, h);
+    top.gradient_v(0, 0, w, y + L.height * 0.5, L.light, with_alpha(L.light, 0));
+    top.clip_to(c);
+    c.draw(top, 0, 0);
+  }
+  c.shade(-0.5, -1, 0.25);
+  c.outline(rims);
+  const double ox = std::round(cx - w / 2.0), oy = std::round(cy - h / 2.0);
+  if (L.shadow > 0) {
+    Canvas s = c;
+    s.tint({40, 10, 50, 110});
+    dst.draw(s, ox + L.shadow, oy + L.shadow);
+  }
+  dst.draw(c, ox, oy);
+}
+
+// ---- Common pieces -----------------------------------------------------------------------
+
+void sparkle(Canvas& c, double cx, double cy, double r, int alpha) {
+  c.star(cx, cy, r, r * 0.22, 4, 0, with_alpha(kWhiteC, alpha));
+  c.fill_circle(cx, cy, r * 0.18, with_alpha(kWhiteC, alpha));
+}
+
+// Soft rays from a point over the whole canvas.
+void rays(Canvas& c, double cx, double cy, int count, RGBA col, double rot = 0) {
+  const double far = (c.w() + c.h()) * 1.2;
+  const double step = 360.0 / count;
+  for (int i = 0; i < count; ++i) {
+    const double a0 = (rot + i * step - step * 0.25) * kPi / 180;
+    const double a1 = (rot + i * step + step * 0.25) * kPi / 180;
+    c.fill_polygon({{cx, cy}, {cx + std::cos(a0) * far, cy + std::sin(a0) * far},
+                    {cx + std::cos(a1) * far, cy + std::sin(a1) * far}},
+                   col);
+  }
+}
+
+void cloud(Canvas& c, double cx, double cy, double s, RGBA col) {
+  Canvas k(static_cast<int>(s * 3.2), static_cast<int>(s * 1.9));
+  const double m = k.w() / 2.0, b = k.h() - s * 0.25;
+  k.fill_circle(m - s * 0.7, b - s * 0.35, s * 0.45, col);
+  k.fill_circle(m, b - s * 0.6, s * 0.65, col);
+  k.fill_circle(m + s * 0.75, b - s * 0.4, s * 0.5, col);
+  k.fill_round_rect(m - s * 1.2, b - s * 0.5, m + s * 1.25, b, s * 0.25, col);
+  k.shade(-0.3, -1, 0.12);
+  c.draw(k, std::round(cx - m), std::round(cy - b));
+}
+
+void confetti(Canvas& c, std::uint32_t seed, int count, int alpha) {
+  const RGBA cols[] = {{255, 80, 140, 255}, {255, 210, 60, 255}, {90, 210, 255, 255},
+                       {140, 230, 90, 255}, {200, 120, 255, 255}};
+  Dice d(seed);
+  for (int i = 0; i < count; ++i) {
+    const double x = d.range(0, c.w()), y = d.range(0, c.h());
+    const double a = d.range(0, kPi);
+    const double l = d.range(8, 16);
+    const RGBA col = with_alpha(cols[i % 5], alpha);
+    c.line(x - std::cos(a) * l / 2, y - std::sin(a) * l / 2, x + std::cos(a) * l / 2,
+           y + std::sin(a) * l / 2, d.range(4, 7), col);
+  }
+}
+
+// A glossy candy button: the pill, a glossy top, the label and an icon. Frame 1 is pressed:
+// darker, nudged down, with a thinner gloss.
+struct ButtonLook {
+  RGBA top, bottom;
+  std::string label;
+  double text_h = 40;
+  double text_dx = 0;  // where the label's centre stands from the middle
+  std::function<void(Canvas&, double cx, double cy, double s)> icon;  // drawn on the pill
+  double icon_dx = 0;
+  double radius = -1;  // corners; -1: fully round ends
+};
+
+void paint_button(Canvas& c, int frame, const ButtonLook& b) {
+  const bool down = frame % 2 == 1;
+  const double W = c.w(), H = c.h();
+  const double push = down ? 4 : 0;
+  const double x1 = 6, y1 = 6 + push, x2 = W - 6, y2 = H - 10 + push;
+  const double r = b.radius < 0 ? (y2 - y1) / 2 : b.radius;
+  // The dark base the pill stands on.
+  if (!down) c.fill_round_rect(x1, y1 + 6, x2, y2 + 4, r, darker(b.bottom, 0.45));
+  Canvas pill(c.w(), c.h());
+  const RGBA top = down ? darker(b.top, 0.12) : b.top;
+  const RGBA bottom = down ? darker(b.bottom, 0.12) : b.bottom;
+  pill.fill_round_rect(x1, y1, x2, y2, r, bottom);
+  Canvas grad(c.w(), c.h());
+  grad.gradient_v(x1, y1, x2, y2, top, bottom);
+  grad.clip_to(pill);
+  pill.draw(grad, 0, 0);
+  Canvas gloss(c.w(), c.h());
+  gloss.fill_round_rect(x1 + r * 0.45, y1 + 5, x2 - r * 0.45, y1 + (y2 - y1) * (down ? 0.34 : 0.44),
+                        r * 0.6, {255, 255, 255, static_cast<std::uint8_t>(down ? 60 : 95)});
+  pill.draw(gloss, 0, 0);
+  pill.outline(kInk, 4);
+  c.draw(pill, 0, 0);
+  const double cy = (y1 + y2) / 2;
+  if (b.icon) b.icon(c, W / 2 + b.icon_dx, cy, y2 - y1);
+  if (!b.label.empty()) {
+    Lettering L;
+    L.height = b.text_h;
+    L.thick = std::max(7.0, b.text_h * 0.28);
+    L.gap = b.text_h * 0.16;
+    L.body = kWhiteC;
+    L.rims = {{darker(b.bottom, 0.55), 4}};
+    letters(c, b.label, W / 2 + b.text_dx, cy, L);
+  }
+  sparkle(c, x1 + r * 0.6, y1 + (y2 - y1) * 0.3, 7, down ? 120 : 220);
+}
+
+// Icons on the buttons.
+void icon_triangle(Canvas& c, double cx, double cy, double s) {
+  Canvas k(c.w(), c.h());
+  k.fill_polygon({{cx - s * 0.18, cy - s * 0.26}, {cx + s * 0.24, cy}, {cx - s * 0.18, cy + s * 0.26}}, kWhiteC);
+  k.outline(kInk, 3);
+  c.draw(k, 0, 0);
+}
+
+void icon_back(Canvas& c, double cx, double cy, double s) {
+  Canvas k(c.w(), c.h());
+  k.fill_polygon({{cx - s * 0.36, cy}, {cx - s * 0.02, cy - s * 0.3}, {cx - s * 0.02, cy - s * 0.12},
+                  {cx + s * 0.34, cy - s * 0.12}, {cx + s * 0.34, cy + s * 0.12}, {cx - s * 0.02, cy + s * 0.12},
+                  {cx - s * 0.02, cy + s * 0.3}},
+                 kWhiteC);
+  k.outline(kInk, 3);
+  c.draw(k, 0, 0);
+}
+
+void icon_retry(Canvas& c, double cx, double cy, double s) {
+  Canvas k(c.w(), c.h());
+  const double r = s * 0.26;
+  k.arc(cx, cy, r, s * 0.11, -60, 200, kWhiteC);
+  const double a = -60 * kPi / 180;
+  const double ex = cx + r * std::cos(a), ey = cy + r * std::sin(a);
+  k.fill_polygon({{ex - s * 0.14, ey - s * 0.06}, {ex + s * 0.1, ey - s * 0.16}, {ex + s * 0.06, ey + s * 0.12}}, kWhiteC);
+  k.outline(kInk, 3);
+  c.draw(k, 0, 0);
+}
+
+void icon_bolt(Canvas& c, double cx, double cy, double s) {
+  Canvas k(c.w(), c.h());
+  const double w = s * 0.5, h = s * 0.62, x = cx - w / 2, y = cy - h / 2;
+  k.fill_polygon({{x + w * 0.62, y}, {x + w * 0.1, y + h * 0.56}, {x + w * 0.46, y + h * 0.56},
+                  {x + w * 0.3, y + h}, {x + w * 0.9, y + h * 0.4}, {x + w * 0.55, y + h * 0.4},
+                  {x + w * 0.78, y}},
+                 {255, 214, 40, 255});
+  k.outline(kInk, 3);
+  c.draw(k, 0, 0);
+}
+
+void icon_share(Canvas& c, double cx, double cy, double s) {
+  Canvas k(c.w(), c.h());
+  const double r = s * 0.1;
+  const double ax = cx + s * 0.2, ay = cy - s * 0.2, bx = cx - s * 0.2, by = cy, dx = cx + s * 0.2, dy = cy + s * 0.2;
+  k.line(ax, ay, bx, by, s * 0.07, kWhiteC);
+  k.line(bx, by, dx, dy, s * 0.07, kWhiteC);
+  for (auto [px, py] : {std::pair{ax, ay}, std::pair{bx, by}, std::pair{dx, dy}}) k.fill_circle(px, py, r, kWhiteC);
+  k.outline(kInk, 3);
+  c.draw(k, 0, 0);
+}
+
+void icon_map(Canvas& c, double cx, double cy, double s) {
+  Canvas k(c.w(), c.h());
+  const double w = s * 0.6, h = s * 0.46, x = cx - w / 2, y = cy - h / 2;
+  k.fill_polygon({{x, y + h * 0.1}, {x + w / 3, y}, {x + w * 2 / 3, y + h * 0.1}, {x + w, y},
+                  {x + w, y + h * 0.9}, {x + w * 2 / 3, y + h}, {x + w / 3, y + h * 0.9}, {x, y + h}},
+                 {250, 240, 210, 255});
+  k.line(x + w / 3, y, x + w / 3, y + h * 0.9, 3, {200, 170, 120, 255});
+  k.line(x + w * 2 / 3, y + h * 0.1, x + w * 2 / 3, y + h, 3, {200, 170, 120, 255});
+  k.fill_circle(x + w * 0.78, y + h * 0.36, s * 0.06, {240, 60, 90, 255});
+  k.outline(kInk, 3);
+  c.draw(k, 0, 0);
+}
+
+// ---- Title --------------------------------------------------------------------------------
+
+void paint_title(Canvas& c) {
+  const double W = c.w();
+  const std::string word = "ZUBBO";
+  const RGBA bodies[] = {{255, 64, 96, 255}, {255, 150, 30, 255}, {255, 214, 40, 255},
+                         {70, 205, 90, 255}, {60, 160, 255, 255}};
+  const double h = 128, thick = 44, gap = 18;
+  double total = 0;
+  for (char ch : word) total += glyph(ch).width * h + thick + gap;
+  total -= gap;
+  Canvas words(c.w(), c.h());
+  double x = (W - total) / 2 + thick / 2;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const Glyph g = glyph(word[i]);
+    const double bob = i % 2 ? 12 : -8;
+    Canvas letter(c.w(), c.h());
+    stroke_glyph(letter, g, x, 40 + thick / 2 + bob, h, thick, bodies[i]);
+    Canvas deco(c.w(), c.h());
+    deco.gradient_v(0, 30, W, 40 + h * 0.6, {255, 255, 255, 170}, {255, 255, 255, 0});
+    for (double sx = -200; sx < W + 200; sx += thick * 1.3)
+      deco.line(sx, c.h(), sx + c.h() * 0.6, 0, thick * 0.33, {255, 255, 255, 70});
+    deco.clip_to(letter);
+    letter.draw(deco, 0, 0);
+    letter.shade(-0.6, -1, 0.35);
+    Canvas gloss(c.w(), c.h());
+    stroke_glyph(gloss, g, x - thick * 0.12, 40 + thick / 2 + bob - thick * 0.16, h, thick * 0.26,
+                 {255, 255, 255, 150});
+    gloss.clip_to(letter);
+    letter.draw(gloss, 0, 0);
+    words.draw(letter, 0, 0);
+    x += g.width * h + thick + gap;
+  }
+  words.outline({{kInk, 6}, {kWhiteC, 7}, {kInk, 4}});
+  Canvas shadow = words;
+  shadow.tint({90, 20, 80, 110});
+  c.draw(shadow, 8, 10);
+  c.draw(words, 0, 0);
+
+  // The ribbon with the second name under the letters.
+  const double rw = 380, rh = 62, ry = 40 + h + thick + 12;
+  const double m = (W - rw) / 2;
+  Canvas ribbon(c.w(), c.h());
+  ribbon.fill_polygon({{m - 46, ry + 12}, {m + 8, ry + 12}, {m + 8, ry + rh + 8}, {m - 46, ry + rh + 8},
+                       {m - 26, ry + rh / 2 + 10}},
+                      {214, 40, 120, 255});
+  ribbon.fill_polygon({{m + rw + 46, ry + 12}, {m + rw - 8, ry + 12}, {m + rw - 8, ry + rh + 8},
+                       {m + rw + 46, ry + rh + 8}, {m + rw + 26, ry + rh / 2 + 10}},
+                      {214, 40, 120, 255});
+  ribbon.fill_round_rect(m, ry, m + rw, ry + rh, 14, {255, 84, 160, 255});
+  ribbon.shade(-0.5, -1, 0.3);
+  ribbon.outline(kInk, 4);
+  c.draw(ribbon, 0, 0);
+  Lettering L;
+  L.height = 32;
+  L.thick = 11;
+  L.gap = 10;
+  L.rims = {{{150, 20, 80, 255}, 3}};
+  letters(c, "PIM PAM", W / 2, ry + rh / 2, L);
+  sparkle(c, 70, 60, 22, 230);
+  sparkle(c, W - 60, 200, 18, 230);
+  sparkle(c, W - 170, 40, 12, 200);
+}
+
+// The mascot peeking in beside the title; frame 1 blinks.
+void paint_mascot(Canvas& c, int frame) {
+  const double m = c.w() / 2.0;
+  Canvas body(c.w(), c.h());
+  body.fill_circle(m - 62, m - 66, 24, {170, 90, 230, 255});  // ears
+  body.fill_circle(m + 62, m - 66, 24, {170, 90, 230, 255});
+  body.fill_circle(m, m + 4, 88, {190, 110, 245, 255});
+  Canvas belly(c.w(), c.h());
+  belly.radial(m - 20, m - 20, 110, {225, 170, 255, 255}, {150, 70, 215, 255});
+  belly.clip_to(body);
+  body.draw(belly, 0, 0);
+  body.shade(-1, -1, 0.3);
+  body.outline(kInk, 4);
+  c.draw(body, 0, 0);
+  c.fill_circle(m - 62, m - 66, 11, {255, 170, 210, 255});
+  c.fill_circle(m + 62, m - 66, 11, {255, 170, 210, 255});
+  // Eyes.
+  for (int side = -1; side <= 1; side += 2) {
+    const double ex = m + side * 34, ey = m - 10;
+    if (frame == 0) {
+      c.fill_ellipse(ex, ey, 22, 27, kWhiteC);
+      c.ring(ex, ey, 22, 3.5, kInk);
+      c.fill_circle(ex + 4, ey + 4, 12, {40, 20, 60, 255});
+      c.fill_circle(ex + 8, ey - 2, 4.5, kWhiteC);
+    } else {
+      c.arc(ex, ey - 2, 17, 6, 20, 160, kInk);
+    }
+  }
+  c.fill_ellipse(m - 62, m + 26, 14, 8, {255, 130, 180, 160});
+  c.fill_ellipse(m + 62, m + 26, 14, 8, {255, 130, 180, 160});
+  // A wide grin with a tooth.
+  Canvas mouth(c.w(), c.h());
+  mouth.fill_polygon({{m - 34, m + 30}, {m + 34, m + 30}, {m + 22, m + 52}, {m, m + 58}, {m - 22, m + 52}},
+                     {120, 20, 60, 255});
+  mouth.fill_rect(m + 4, m + 30, m + 16, m + 40, kWhiteC);
+  mouth.outline(kInk, 3);
+  c.draw(mouth, 0, 0);
+  c.fill_ellipse(m - 38, m - 58, 16, 9, {255, 255, 255, 150});
+}
+
+void paint_music(Canvas& c, int frame) {
+  const bool on = frame < 2, down = frame % 2 == 1;
+  const double m = c.w() / 2.0, push = down ? 3 : 0;
+  const RGBA a = on ? RGBA{120, 230, 110, 255} : RGBA{190, 190, 205, 255};
+  const RGBA b = on ? RGBA{30, 160, 70, 255} : RGBA{110, 110, 135, 255};
+  if (!down) c.fill_circle(m, m + 5, m - 8, darker(b, 0.45));
+  Canvas k(c.w(), c.h());
+  k.radial(m - 10, m - 14 + push, m, down ? darker(a, 0.1) : a, down ? darker(b, 0.1) : b);
+  Canvas disc(c.w(), c.h());
+  disc.fill_circle(m, m + push, m - 8, kWhiteC);
+  k.clip_to(disc);
+  k.outline(kInk, 4);
+  c.draw(k, 0, 0);
+  Canvas note(c.w(), c.h());
+  note.fill_ellipse(m - 14, m + 16 + push, 12, 9, kWhiteC);
+  note.fill_ellipse(m + 16, m + 10 + push, 12, 9, kWhiteC);
+  note.line(m - 4, m + 14 + push, m - 4, m - 22 + push, 6, kWhiteC);
+  note.line(m + 26, m + 8 + push, m + 26, m - 28 + push, 6, kWhiteC);
+  note.line(m - 4, m - 22 + push, m + 26, m - 28 + push, 9, kWhiteC);
+  note.outline(kInk, 3);
+  c.draw(note, 0, 0);
+  if (!on) {
+    Canvas slash(c.w(), c.h());
+    slash.line(m - 30, m - 30 + push, m + 30, m + 30 + push, 9, {235, 50, 60, 255});
+    slash.outline(kInk, 3);
+    c.draw(slash, 0, 0);
+  }
+  c.fill_ellipse(m - 16, m - 26 + push, 14, 7, {255, 255, 255, 120});
+}
+
+// ---- Map ----------------------------------------------------------------------------------
+
+const RGBA kWorld[5][2] = {{{255, 130, 180, 255}, {225, 50, 120, 255}},
+                           {{130, 235, 110, 255}, {40, 160, 60, 255}},
+                           {{120, 210, 255, 255}, {30, 120, 220, 255}},
+                           {{255, 200, 90, 255}, {235, 120, 20, 255}},
+                           {{210, 150, 255, 255}, {130, 60, 210, 255}}};
+
+void paint_level_button(Canvas& c, int frame) {
+  const double m = c.w() / 2.0;
+  const bool locked = frame == 5;
+  const RGBA a = locked ? RGBA{200, 200, 215, 255} : kWorld[frame][0];
+  const RGBA b = locked ? RGBA{120, 120, 145, 255} : kWorld[frame][1];
+  c.fill_circle(m, m + 5, m - 8, darker(b, 0.5));
+  Canvas coin(c.w(), c.h());
+  coin.fill_circle(m, m, m - 8, b);
+  Canvas face(c.w(), c.h());
+  face.radial(m - 14, m - 16, m * 1.1, lighter(a, 0.25), b);
+  face.clip_to(coin);
+  coin.draw(face, 0, 0);
+  coin.ring(m, m, m - 20, 5, with_alpha(lighter(a, 0.5), 200));
+  // Candy swirl dents round the rim.
+  for (int i = 0; i < 12; ++i) {
+    const double ang = i * 30 * kPi / 180;
+    coin.fill_circle(m + std::cos(ang) * (m - 14), m + std::sin(ang) * (m - 14), 3.2,
+                     with_alpha(kWhiteC, 150));
+  }
+  coin.outline(kInk, 4);
+  c.draw(coin, 0, 0);
+  c.fill_ellipse(m - 18, m - 28, 20, 10, {255, 255, 255, 140});
+  if (locked) {
+    // The padlock under the number.
+    Canvas lock(c.w(), c.h());
+    lock.arc(m, m + 22, 11, 6, 180, 360, {90, 90, 110, 255});
+    lock.fill_round_rect(m - 16, m + 22, m + 16, m + 44, 5, {250, 200, 60, 255});
+    lock.outline(kInk, 2);
+    c.draw(lock, 0, 0);
+    c.fill_circle(m, m + 32, 3.5, kInk);
+  }
+}
+
+void paint_star(Canvas& c) {
+  const double m = c.w() / 2.0;
+  c.radial(m, m, m, {255, 250, 170, 200}, {255, 220, 80, 0});
+  Canvas s(c.w(), c.h());
+  s.star(m, m, m - 6, m * 0.52, 8, -90, {255, 215, 50, 255});
+  s.star(m, m, m * 0.66, m * 0.38, 8, -67.5, {255, 240, 140, 255});
+  s.shade(-1, -1, 0.25);
+  s.outline(kInk, 3);
+  c.draw(s, 0, 0);
+}
+
+// Candy land: meadows in world colours, the winding road through the level buttons,
+// lollipop trees, and syrup pools where the sparkles rise.
+void paint_map(Canvas& c) {
+  namespace ml = game::map_layout;
+  const double W = c.w(), H = c.h();
+  c.gradient_v(0, 0, W, H, {170, 235, 255, 255}, {150, 225, 160, 255});
+  // Bands of meadow per row of the road.
+  const RGBA meadows[4] = {{255, 205, 225, 255}, {190, 240, 170, 255}, {180, 225, 255, 255}, {255, 225, 170, 255}};
+  for (int r = 0; r < ml::kRows; ++r) {
+    const double y = ml::kRowY[r];
+    Canvas band(c.w(), c.h());
+    Dice d(static_cast<std::uint32_t>(r + 7));
+    for (double x = -80; x < W + 160; x += d.range(160, 260))
+      band.fill_circle(x, y - 40 + d.range(-20, 20), d.range(110, 170), meadows[r]);
+    band.fill_rect(0, y - 40, W, y + 170, meadows[r]);
+    band.shade(-0.2, -1, 0.12);
+    c.draw(band, 0, 0);
+  }
+  // Syrup pools.
+  const double pools[5][4] = {{820, 630, 300, 44}, {244, 332, 300, 44}, {1980, 316, 300, 44},
+                              {1500, 980, 400, 44}, {2400, 620, 130, 44}};
+  for (const auto& p : pools) {
+    Canvas pool(c.w(), c.h());
+    pool.fill_ellipse(p[0], p[1], p[2], p[3], {120, 200, 255, 255});
+    pool.radial(p[0], p[1] - 8, p[2], {200, 245, 255, 255}, {90, 170, 240, 255});
+    Canvas shape(c.w(), c.h());
+    shape.fill_ellipse(p[0], p[1], p[2], p[3], kWhiteC);
+    pool.clip_to(shape);
+    pool.outline(RGBA{60, 110, 180, 255}, 3);
+    c.draw(pool, 0, 0);
+    c.fill_ellipse(p[0] - p[2] * 0.3, p[1] - p[3] * 0.35, p[2] * 0.25, p[3] * 0.18, {255, 255, 255, 170});
+  }
+  // Lollipop trees and gumdrops scattered where the road is not.
+  Dice d(99);
+  for (int i = 0; i < 600; ++i) {
+    const double x = d.range(20, W - 20), y = d.range(30, H - 20);
+    bool near = false;
+    for (int lv = 1; lv < ml::kLevels && !near; ++lv) {
+      // Keep off the road between two buttons.
+      const ml::Point a = ml::button(lv), b = ml::button(lv + 1);
+      if (std::fabs(a.y - b.y) > 200) {
+        near = std::hypot(a.x - x, (a.y + b.y) / 2 - y) < (b.y - a.y) / 2 + 90 &&
+               std::fabs(x - a.x) < 300 && (x > W / 2) == (a.x > W / 2);
+        continue;
+      }
+      const double t = std::clamp(((x - a.x) * (b.x - a.x) + (y - a.y) * (b.y - a.y)) /
+                                      ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)),
+                                  0.0, 1.0);
+      near = std::hypot(a.x + (b.x - a.x) * t - x, a.y + (b.y - a.y) * t - y) < 110;
+    }
+    for (const auto& p : pools)
+      near = near || (std::fabs(x - p[0]) < p[2] + 40 && std::fabs(y - p[1]) < 90);
+    if (near) continue;
+    Canvas t(c.w(), c.h());
+    const RGBA col = kWorld[i % 5][0];
+    if (i % 3 == 0) {
+      t.fill_ellipse(x, y, 26, 22, col);
+      t.fill_rect(x - 26, y, x + 26, y + 12, col);
+    } else {
+      t.fill_round_rect(x - 4, y, x + 4, y + 60, 3, {250, 246, 236, 255});
+      t.fill_circle(x, y, 26, col);
+      t.arc(x, y, 14, 6, 0, 270, lighter(col, 0.6));
+    }
+    t.shade(-1, -1, 0.3);
+    t.outline(kInk, 3);
+    c.draw(t, 0, 0);
+  }
+  // The road: a candy-striped ribbon through every button in order.
+  std::vector<ml::Point> pts;
+  for (int lv = 1; lv <= ml::kLevels; ++lv) pts.push_back(ml::button(lv));
+  auto road = [&](double width, RGBA col) {
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      const ml::Point a = pts[i], b = pts[i + 1];
+      if (std::fabs(a.y - b.y) > 200) {
+        // The turn at the end of a row: a half circle outside the map's edge column.
+        const double cx = a.x, cy = (a.y + b.y) / 2, r = (b.y - a.y) / 2;
+        const bool right = a.x > W / 2;
+        c.arc(cx, cy, r, width, right ? -90 : 90, right ? 90 : 270, col);
+      } else {
+        c.line(a.x, a.y, b.x, b.y, width, col);
+      }
+    }
+  };
+  road(70, {150, 90, 60, 255});
+  road(58, {255, 246, 225, 255});
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const ml::Point a = pts[i], b = pts[i + 1];
+    if (std::fabs(a.y - b.y) > 200) continue;
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    for (double t = 0.22; t < 0.8; t += 0.18) {
+      const double x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t;
+      c.fill_ellipse(x, y, 9, 9, {255, 120, 170, 255});
+    }
+    (void)len;
+  }
+  // Flags at the start of each world.
+  for (int world = 0; world < 5; ++world) {
+    const ml::Point p = ml::button(world * 10 + 1);
+    Canvas f(c.w(), c.h());
+    f.line(p.x - 70, p.y - 20, p.x - 70, p.y - 110, 6, {120, 80, 60, 255});
+    f.fill_polygon({{p.x - 70, p.y - 110}, {p.x - 20, p.y - 95}, {p.x - 70, p.y - 78}}, kWorld[world][1]);
+    f.outline(kInk, 3);
+    c.draw(f, 0, 0);
+  }
+  for (int i = 0; i < 60; ++i) sparkle(c, d.range(0, W), d.range(0, H), d.range(5, 10), 160);
+}
+
+// ---- Result screens ------------------------------------------------------------------------
+
+void paint_victory_backdrop(Canvas& c) {
+  const double W = c.w(), H = c.h();
+  c.gradient_v(0, 0, W, H, {255, 170, 70, 255}, {255, 90, 150, 255});
+  rays(c, W / 2, H * 0.45, 18, {255, 255, 200, 50}, 5);
+  c.radial(W / 2, H * 0.45, H * 0.6, {255, 255, 230, 170}, {255, 255, 230, 0});
+  confetti(c, 3, 160, 230);
+  for (int i = 0; i < 12; ++i) {
+    Dice d(static_cast<std::uint32_t>(40 + i));
+    sparkle(c, d.range(40, W - 40), d.range(30, H - 30), d.range(8, 18), 220);
+  }
+}
+
+void panel(Canvas& c, double x1, double y1, double x2, double y2, RGBA face, RGBA rim) {
+  Canvas p(c.w(), c.h());
+  p.fill_round_rect(x1, y1, x2, y2, 34, rim);
+  p.fill_round_rect(x1 + 12, y1 + 12, x2 - 12, y2 - 12, 24, face);
+  Canvas g(c.w(), c.h());
+  g.gradient_v(x1, y1, x2, (y1 + y2) / 2, {255, 255, 255, 90}, {255, 255, 255, 0});
+  g.clip_to(p);
+  p.draw(g, 0, 0);
+  p.shade(-0.4, -1, 0.2);
+  p.outline(kInk, 4);
+  c.draw(p, 0, 0);
+}
+
+void paint_stat_panel(Canvas& c) {
+  panel(c, 6, 6, c.w() - 6, c.h() - 6, {120, 50, 140, 235}, {255, 120, 180, 255});
+  for (int i = 0; i < 4; ++i) sparkle(c, 40 + i * 210.0, 30, 9, 200);
+}
+
+void ribbon_banner(Canvas& c, const std::string& text, RGBA body, RGBA tail, double ty, double text_h) {
+  const double W = c.w(), top = ty - 52, bottom = ty + 52;
+  Canvas r(c.w(), c.h());
+  r.fill_polygon({{6, top + 22}, {96, top + 22}, {96, bottom + 20}, {6, bottom + 20}, {40, (top + bottom) / 2 + 21}}, tail);
+  r.fill_polygon({{W - 6, top + 22}, {W - 96, top + 22}, {W - 96, bottom + 20}, {W - 6, bottom + 20},
+                  {W - 40, (top + bottom) / 2 + 21}},
+                 tail);
+  r.fill_round_rect(70, top, W - 70, bottom, 18, body);
+  Canvas g(c.w(), c.h());
+  g.gradient_v(70, top, W - 70, ty, {255, 255, 255, 110}, {255, 255, 255, 0});
+  g.clip_to(r);
+  r.draw(g, 0, 0);
+  r.shade(-0.4, -1, 0.3);
+  r.outline(kInk, 4);
+  c.draw(r, 0, 0);
+  Lettering L;
+  L.height = text_h;
+  L.thick = text_h * 0.3;
+  L.gap = text_h * 0.14;
+  L.light = {255, 250, 200, 255};
+  L.body = {255, 240, 110, 255};
+  L.rims = {{kInk, 5}};
+  L.shadow = 4;
+  letters(c, text, W / 2, ty, L);
+}
+
+void paint_level_complete(Canvas& c) {
+  ribbon_banner(c, "LEVEL COMPLETE", {255, 84, 160, 255}, {200, 40, 110, 255}, c.h() / 2.0, 46);
+  sparkle(c, 120, 26, 16, 240);
+  sparkle(c, c.w() - 120, 28, 14, 240);
+}
+
+void paint_level_failed(Canvas& c) {
+  panel(c, 40, 60, c.w() - 40, c.h() - 6, {70, 60, 120, 235}, {140, 150, 200, 255});
+  ribbon_banner(c, "LEVEL FAILED", {120, 130, 200, 255}, {80, 80, 150, 255}, 64, 46);
+  // A sad little cloud with rain in the middle of the panel.
+  const double cx = c.w() / 2.0, cy = 170;
+  cloud(c, cx, cy, 46, {235, 240, 255, 255});
+  Canvas face(c.w(), c.h());
+  face.fill_circle(cx - 16, cy - 30, 4, kInk);
+  face.fill_circle(cx + 16, cy - 30, 4, kInk);
+  face.arc(cx, cy - 8, 12, 3.5, 200, 340, kInk);
+  c.draw(face, 0, 0);
+  for (int i = 0; i < 5; ++i)
+    c.line(cx - 48 + i * 24, cy + 14, cx - 56 + i * 24, cy + 38, 4, {120, 180, 255, 220});
+}
+
+void paint_lose_bg(Canvas& c) {
+  const double W = c.w(), H = c.h();
+  c.gradient_v(0, 0, W, H, {40, 40, 90, 255}, {110, 70, 140, 255});
+  Dice d(5);
+  for (int i = 0; i < 70; ++i) c.fill_circle(d.range(0, W), d.range(0, H * 0.7), d.range(1, 2.6), {255, 255, 255, 180});
+  for (int i = 0; i < 6; ++i) cloud(c, 120 + i * 220.0, H - 40 + (i % 2) * 20, 70, {90, 80, 150, 255});
+  c.fill_circle(1080, 150, 50, {250, 245, 210, 255});
+  c.fill_circle(1060, 138, 44, {40, 40, 90, 255});
+}
+
+// ---- Cards ------------------------------------------------------------------------------
+
+// The pickup each tier adds, in the order the drop table unlocks them.
+struct CardFace {
+  const char* name;
+  RGBA a, b;
+};
+const CardFace kCards[9] = {{"EXTRA LIFE", {255, 120, 150, 255}, {220, 40, 80, 255}},
+                            {"MAGNET", {255, 120, 120, 255}, {200, 40, 50, 255}},
+                            {"SHIELD", {120, 210, 255, 255}, {30, 110, 210, 255}},
+                            {"IMMUNITY", {255, 230, 120, 255}, {230, 160, 20, 255}},
+                            {"SLOW DOWN", {160, 230, 255, 255}, {60, 140, 200, 255}},
+                            {"DOUBLE", {200, 255, 150, 255}, {70, 180, 60, 255}},
+                            {"SPEED UP", {255, 190, 110, 255}, {230, 100, 30, 255}},
+                            {"GUN", {210, 200, 230, 255}, {110, 90, 160, 255}},
+                            {"TRIPLE", {230, 160, 255, 255}, {140, 60, 210, 255}}};
+
+void card_icon(Canvas& c, int tier, double cx, double cy) {
+  Canvas k(c.w(), c.h());
+  switch (tier) {
+    case 1:  // a heart
+      k.fill_circle(cx - 30, cy - 14, 34, {255, 70, 110, 255});
+      k.fill_circle(cx + 30, cy - 14, 34, {255, 70, 110, 255});
+      k.fill_polygon({{cx - 62, cy}, {cx + 62, cy}, {cx, cy + 62}}, {255, 70, 110, 255});
+      break;
+    case 2:  // a horseshoe magnet
+      k.arc(cx, cy, 44, 30, 0, 180, {230, 50, 60, 255});
+      k.fill_rect(cx - 59, cy - 44, cx - 29, cy, {230, 50, 60, 255});
+      k.fill_rect(cx + 29, cy - 44, cx + 59, cy, {230, 50, 60, 255});
+      k.fill_rect(cx - 59, cy - 64, cx - 29, cy - 44, {230, 230, 240, 255});
+      k.fill_rect(cx + 29, cy - 64, cx + 59, cy - 44, {230, 230, 240, 255});
+      break;
+    case 3:  // a shield
+      k.fill_polygon({{cx - 56, cy - 60}, {cx + 56, cy - 60}, {cx + 52, cy + 6}, {cx, cy + 66}, {cx - 52, cy + 6}},
+                     {80, 170, 255, 255});
+      k.fill_polygon({{cx, cy - 60}, {cx + 56, cy - 60}, {cx + 52, cy + 6}, {cx, cy + 66}}, {50, 130, 230, 255});
+      break;
+    case 4:  // a glowing star
+      k.star(cx, cy, 66, 30, 5, -90, {255, 215, 40, 255});
+      break;
+    case 5:  // a snail shell spiral
+      k.fill_circle(cx, cy, 56, {120, 200, 255, 255});
+      k.arc(cx, cy, 36, 10, 0, 300, {40, 110, 190, 255});
+      k.arc(cx + 6, cy, 18, 8, 120, 420, {40, 110, 190, 255});
+      break;
+    case 6:  // two candies
+      k.fill_circle(cx - 26, cy, 34, {120, 220, 90, 255});
+      k.fill_circle(cx + 26, cy, 34, {255, 110, 160, 255});
+      break;
+    case 7:  // a speed arrow
+      k.fill_polygon({{cx - 60, cy - 30}, {cx + 6, cy - 30}, {cx + 6, cy - 58}, {cx + 64, cy}, {cx + 6, cy + 58},
+                      {cx + 6, cy + 30}, {cx - 60, cy + 30}},
+                     {255, 150, 40, 255});
+      break;
+    case 8:  // a blaster
+      k.fill_round_rect(cx - 60, cy - 26, cx + 56, cy + 6, 10, {150, 140, 190, 255});
+      k.fill_round_rect(cx - 46, cy - 4, cx - 12, cy + 56, 8, {110, 90, 160, 255});
+      k.fill_circle(cx + 60, cy - 10, 10, {255, 220, 80, 255});
+      break;
+    default:  // three candies
+      k.fill_circle(cx - 40, cy + 14, 28, {120, 220, 90, 255});
+      k.fill_circle(cx + 40, cy + 14, 28, {80, 180, 255, 255});
+      k.fill_circle(cx, cy - 26, 28, {255, 110, 160, 255});
+      break;
+  }
+  k.shade(-1, -1, 0.35);
+  k.outline(kInk, 4);
+  c.draw(k, 0, 0);
+  c.fill_ellipse(cx - 24, cy - 30, 18, 10, {255, 255, 255, 140});
+}
+
+void paint_card(Canvas& c, int tier) {
+  const CardFace& f = kCards[tier - 1];
+  const double W = c.w(), H = c.h();
+  Canvas card(c.w(), c.h());
+  card.fill_round_rect(6, 6, W - 6, H - 6, 28, {255, 210, 70, 255});
+  card.fill_round_rect(20, 20, W - 20, H - 20, 18, f.b);
+  Canvas face(c.w(), c.h());
+  face.radial(W / 2, H * 0.38, H * 0.62, lighter(f.a, 0.35), f.b);
+  Canvas inner(c.w(), c.h());
+  inner.fill_round_rect(20, 20, W - 20, H - 20, 18, kWhiteC);
+  face.clip_to(inner);
+  card.draw(face, 0, 0);
+  Canvas r(c.w(), c.h());
+  rays(r, W / 2, H * 0.4, 14, {255, 255, 255, 45});
+  r.clip_to(inner);
+  card.draw(r, 0, 0);
+  card.shade(-0.4, -1, 0.25);
+  card.outline(kInk, 4);
+  c.draw(card, 0, 0);
+  card_icon(c, tier, W / 2, H * 0.4);
+  Lettering L;
+  L.height = 26;
+  L.thick = 9;
+  L.gap = 5;
+  L.rims = {{kInk, 4}};
+  // Long names are set smaller so that they keep inside the card's frame.
+  const double room = W - 70;
+  const double wide = word_width(f.name, L.height, L.thick, L.gap);
+  if (wide > room) {
+    const double k = room / wide;
+    L.height *= k;
+    L.thick *= k;
+    L.gap *= k;
+  }
+  letters(c, f.name, W / 2, H - 70, L);
+  // The tier as a row of little stars along the top.
+  for (int i = 0; i < tier; ++i) {
+    const double x = W / 2 + (i - (tier - 1) / 2.0) * 26;
+    Canvas s(c.w(), c.h());
+    s.star(x, 44, 11, 5, 5, -90, {255, 230, 80, 255});
+    s.outline(kInk, 2);
+    c.draw(s, 0, 0);
+  }
+}
+
+void paint_newcard_bg(Canvas& c) {
+  const double W = c.w(), H = c.h();
+  c.gradient_v(0, 0, W, H, {110, 50, 170, 255}, {240, 90, 160, 255});
+  rays(c, W / 2, 330, 20, {255, 255, 255, 28});
+  c.radial(W / 2, 330, 320, {255, 240, 170, 150}, {255, 240, 170, 0});
+  confetti(c, 11, 90, 200);
+  Lettering L;
+  L.height = 44;
+  L.thick = 14;
+  L.gap = 7;
+  L.body = {255, 240, 110, 255};
+  L.light = {255, 255, 230, 255};
+  L.rims = {{kInk, 5}};
+  L.shadow = 4;
+  letters(c, "NEW CARD!", W / 2, 70, L);
+}
+
+// ---- Winner ---------------------------------------------------------------------------
+
+void paint_winner(Canvas& c) {
+  const double W = c.w();
+  // A golden cup.
+  Canvas cup(c.w(), c.h());
+  const double cx = W / 2, top = 40;
+  cup.arc(cx - 118, top + 90, 46, 22, 90, 270, {240, 170, 30, 255});
+  cup.arc(cx + 118, top + 90, 46, 22, -90, 90, {240, 170, 30, 255});
+  cup.fill_polygon({{cx - 120, top}, {cx + 120, top}, {cx + 100, top + 150}, {cx + 30, top + 210},
+                    {cx - 30, top + 210}, {cx - 100, top + 150}},
+                   {255, 200, 50, 255});
+  cup.fill_rect(cx - 22, top + 205, cx + 22, top + 260, {240, 170, 30, 255});
+  cup.fill_round_rect(cx - 90, top + 255, cx + 90, top + 300, 10, {200, 120, 40, 255});
+  Canvas shine(c.w(), c.h());
+  shine.gradient_v(0, top, W, top + 210, {255, 250, 200, 200}, {255, 250, 200, 0});
+  shine.clip_to(cup);
+  cup.draw(shine, 0, 0);
+  cup.shade(-1, -1, 0.35);
+  cup.outline(kInk, 4);
+  c.draw(cup, 0, 0);
+  c.star(cx, top + 92, 40, 18, 5, -90, {255, 250, 190, 255});
+  c.fill_ellipse(cx - 60, top + 50, 16, 40, {255, 255, 255, 120});
+  Lettering L;
+  L.height = 70;
+  L.thick = 22;
+  L.gap = 12;
+  L.body = {255, 90, 150, 255};
+  L.light = {255, 220, 235, 255};
+  L.rims = {{kInk, 6}, {kWhiteC, 6}, {kInk, 4}};
+  L.shadow = 6;
+  letters(c, "YOU WIN!", W / 2, c.h() - 100, L);
+  sparkle(c, 80, 90, 24, 240);
+  sparkle(c, W - 80, 70, 20, 240);
+  sparkle(c, W - 150, 300, 14, 220);
+}
+
+void paint_winner_bg(Canvas& c) {
+  const double W = c.w(), H = c.h();
+  c.gradient_v(0, 0, W, H, {255, 220, 90, 255}, {255, 120, 60, 255});
+  rays(c, W / 2, H / 2, 24, {255, 255, 255, 46}, 3);
+  confetti(c, 21, 220, 240);
+}
+
+// ---- Menus --------------------------------------------------------------------------------
+
+void candy_hills(Canvas& c, std::uint32_t seed) {
+  const double W = c.w(), H = c.h();
+  const RGBA hills[3] = {{255, 190, 220, 255}, {200, 240, 180, 255}, {255, 225, 170, 255}};
+  for (int layer = 0; layer < 3; ++layer) {
+    Canvas h(c.w(), c.h());
+    Dice d(seed + static_cast<std::uint32_t>(layer));
+    for (double x = -100; x < W + 200; x += d.range(200, 320))
+      h.fill_circle(x, H - 60 + layer * 40 + d.range(0, 40), d.range(150, 230), hills[layer]);
+    h.shade(-0.4, -1, 0.15);
+    h.outline(with_alpha(kInk, 90), 3);
+    c.draw(h, 0, 0);
+  }
+}
+
+void menu_backdrop(Canvas& c, RGBA top, RGBA bottom, std::uint32_t seed) {
+  const double W = c.w(), H = c.h();
+  c.gradient_v(0, 0, W, H, top, bottom);
+  rays(c, W / 2, H * 0.4, 16, {255, 255, 255, 26}, 4);
+  cloud(c, 180, 170, 60, {255, 255, 255, 230});
+  cloud(c, 1060, 250, 74, {255, 255, 255, 220});
+  cloud(c, 650, 90, 40, {255, 255, 255, 200});
+  candy_hills(c, seed);
+  Dice d(seed);
+  for (int i = 0; i < 14; ++i) sparkle(c, d.range(30, W - 30), d.range(20, H * 0.6), d.range(6, 14), 200);
+}
+
+void paint_credits_bg(Canvas& c) {
+  menu_backdrop(c, {120, 200, 255, 255}, {255, 180, 220, 255}, 31);
+  panel(c, 340, 110, 940, 560, {120, 50, 140, 220}, {255, 150, 200, 255});
+}
+
+void paint_splash(Canvas& c) {
+  menu_backdrop(c, {255, 150, 204, 255}, {255, 205, 120, 255}, 17);
+  Lettering L;
+  L.height = 110;
+  L.thick = 36;
+  L.gap = 16;
+  L.body = {255, 90, 130, 255};
+  L.light = {255, 220, 230, 255};
+  L.rims = {{kInk, 6}, {kWhiteC, 6}, {kInk, 4}};
+  L.shadow = 8;
+  letters(c, "ZUBBO", c.w() / 2.0, 170, L);
+  Lettering S;
+  S.height = 40;
+  S.thick = 13;
+  S.gap = 10;
+  S.body = kWhiteC;
+  S.rims = {{{200, 40, 110, 255}, 5}};
+  letters(c, "PIM PAM", c.w() / 2.0, 290, S);
+  confetti(c, 7, 60, 220);
+}
+
+// ---- Sounds -------------------------------------------------------------------------------
+
+// A bright rising fanfare with a sparkle on top.
+rt::Samples victory_jingle() {
+  rt::Samples out;
+  out.rate = synth::kRate;
+  const std::vector<synth::Note> tune = synth::notes("C5:.5 E5:.5 G5:.5 C6:1 G5:.5 C6:2");
+  synth::sequence_into(out, tune, 150, synth::lead(synth::Wave::square, 0.3));
+  synth::sequence_into(out, synth::notes("C4:1.5 G4:1.5 C5:2"), 150, synth::bass(0.35));
+  synth::add(out, synth::blip(2000, 3200, 0.25, synth::Wave::sine, 0.2), 1.6);
+  synth::fade_out(out, 0.3);
+  synth::normalize(out, 0.75);
+  return synth::finish(std::move(out));
+}
+
+// The title landing: a drop, a bounce and a chime.
+rt::Samples title_landing() {
+  return synth::finish(synth::mix({{synth::blip(900, 200, 0.18, synth::Wave::triangle, 0.5)},
+                                   {synth::noise_burst(0.12, 2500, 0.25), 0.16},
+                                   {synth::blip(660, 660, 0.14, synth::Wave::square, 0.25), 0.22},
+                                   {synth::blip(990, 990, 0.3, synth::Wave::sine, 0.3), 0.34}}));
+}
+
+}  // namespace
+
+void add_screen_art(Book& b) {
+  b.font({"newwfont_f", 60, true});
+
+  // Title.
+  b.sprite(centred("name1_s", 860, 320), [](Canvas& c, int) { paint_title(c); });
+  b.sprite(centred("name2_s", 230, 230, 2), paint_mascot);
+  b.sprite(centred("but1_s", 320, 140, 2, 6), [](Canvas& c, int f) {
+    paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 56, 0, {}, 0});
+  });
+  b.sprite(centred("mus1_s", 110, 110, 4, 6), paint_music);
+
+  // Main menu and credits.
+  b.sprite(centred("men1_s", 440, 128, 2, 6), [](Canvas& c, int f) {
+    paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 50, 28, icon_triangle, -118});
+  });
+  b.sprite(centred("men2_s", 380, 106, 2, 6), [](Canvas& c, int f) {
+    paint_button(c, f, {{255, 200, 90, 255}, {235, 120, 20, 255}, "SHOP", 40, 0, {}, 0});
+  });
+  b.sprite(centred("men3_s", 380, 106, 2, 6), [](Canvas& c, int f) {
+    paint_button(c, f, {{255, 130, 140, 255}, {210, 40, 70, 255}, "EXIT", 40, 0, {}, 0});
+  });
+  b.sprite(centred("men4_s", 380, 106, 2, 6), [](Canvas& c, int f) {
+    paint_button(c, f, {{120, 210, 255, 255}, {30, 120, 220, 255}, "CREDITS", 40, 0, {}, 0});
+  });
+  const auto back = [](Canvas& c, int f) {
+    paint_button(c, f, {{210, 150, 255, 255}, {130, 60, 210, 255}, "", 0, 0, icon_back, 0});
+  };
+  b.sprite(centred("but_menu2_s", 180, 110, 2, 6), back);
+  b.sprite(centred("but_credits_s", 180, 110, 2, 6), back);
+  b.sprite(centred("back_map_s", 180, 110, 2, 6), back);
+  b.sprite(centred("share_s", 260, 100, 2, 6), [](Canvas& c, int f) {
+    paint_button(c, f, {{120, 210, 255, 255}, {30, 120, 220, 255}, "SHARE", 30, 28, icon_share, -84});
+  });
+
+  // Map.
+  b.sprite(centred("bt_lev1_s", 120, 120, 6, 8), paint_level_button);
+  b.sprite(centred("star_s", 200, 200), [](Canvas& c, int) { paint_star(c); });
+  b.sprite(centred("play_map_s", 300, 130, 2, 6), [](Canvas& c, int f) {
+    paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 44, 30, icon_triangle, -98});
+  });
+
+  // Victory.
+  b.sprite(centred("back1_s", 1280, 720), [](Canvas& c, int) { paint_victory_backdrop(c); });
+  b.sprite(centred("stat_s", 720, 200), [](Canvas& c, int) { paint_stat_panel(c); });
+  b.sprite(centred("levcom_s", 860, 170), [](Canvas& c, int) { paint_level_complete(c); });
+  const auto carry_on = [](Canvas& c, int f) {
+    paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, "CONTINUE", 36, 0, {}, 0});
+  };
+  b.sprite(centred("but2_s", 380, 120, 2, 6), carry_on);
+
+  // Defeat.
+  b.sprite(centred("levlos_s", 860, 300), [](Canvas& c, int) { paint_level_failed(c); });
+  b.sprite(centred("but3_s", 250, 120, 2, 6), [](Canvas& c, int f) {
+    paint_button(c, f, {{120, 210, 255, 255}, {30, 120, 220, 255}, "MAP", 38, 30, icon_map, -70});
+  });
+  // The retry: its arrow on the left; the cost text stands right of the middle, and a
+  // bolt after it.
+  b.sprite(centred("but4_s", 260, 120, 2, 6), [](Canvas& c, int f) {
+    ButtonLook look{{255, 200, 90, 255}, {235, 120, 20, 255}, "", 0, 0, icon_retry, -62};
+    paint_button(c, f, look);
+    icon_bolt(c, c.w() / 2.0 + 92, (6 + c.h() - 10) / 2.0 + (f ? 4 : 0), 80);
+  });
+
+  // New card.
+  for (int tier = 1; tier <= 9; ++tier) {
+    b.sprite(centred("card" + std::to_string(tier) + "_s", 300, 400), [tier](Canvas& c, int) { paint_card(c, tier); });
+  }
+  b.sprite(centred("getcard_s", 380, 120, 2, 6), carry_on);
+
+  // Winner and the share picture.
+  b.sprite(centred("winner_ob_s", 760, 520), [](Canvas& c, int) { paint_winner(c); });
+  b.sprite(centred("splash_s", 800, 450), [](Canvas& c, int) { paint_splash(c); });
+
+  // Room backdrops.
+  b.background({"menu_bg", 1280, 720}, [](Canvas& c) {
+    menu_backdrop(c, {255, 150, 204, 255}, {255, 205, 120, 255}, 1);
+  });
+  b.background({"menu2_bg", 1280, 720}, [](Canvas& c) {
+    menu_backdrop(c, {140, 200, 255, 255}, {255, 190, 150, 255}, 2);
+  });
+  b.background({"credits_bg", 1280, 720}, paint_credits_bg);
+  b.background({"map_bg", static_cast<int>(game::map_layout::kRoomW), static_cast<int>(game::map_layout::kRoomH)},
+               paint_map);
+  b.background({"lose_bg", 1280, 720}, paint_lose_bg);
+  b.background({"newcard_bg", 1280, 720}, paint_newcard_bg);
+  b.background({"winner_bg", 1280, 720}, paint_winner_bg);
+
+  b.sound({"victory_so", false}, victory_jingle);
+  b.sound({"menu_start_so", false}, title_landing);
+}
+
 }  // namespace art

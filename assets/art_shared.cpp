@@ -231,10 +231,8 @@ void paint_logo(Canvas& c) {
     x += glyph(title[i]).width * h + thick + gap;
   }
   words.outline({{kInk, 7}, {{255, 255, 255, 255}, 7}, {kInk, 4}});
-  Canvas shadow = words;
-  shadow.tint({90, 20, 80, 110});
   const double wx = std::round((W - pw) / 2), wy = std::round(cy - ph / 2.0 - 10);
-  c.draw(shadow, wx + 8, wy + 12);
+  c.draw_silhouette(words, static_cast<int>(wx) + 8, static_cast<int>(wy) + 12, {90, 20, 80, 110});
   c.draw(words, wx, wy);
 
   // The ribbon with the game's second name.

@@ -12,13 +12,21 @@
 //                        synth::noise_burst(0.12, 3000, 0.4)});
 //   });
 //
+//   b.sound({"win_so"}, [] {  // a jingle: notes as text, played by a ready instrument
+//     return synth::finish(synth::sequence(synth::notes("C5:.5 E5:.5 G5:.5 C6:1.5"), 150,
+//                                          synth::lead()));
+//   });
+//
 // For full control build a Tone. Frequencies sweep exponentially from `freq_from` to
 // `freq_to` over the tone's length. Volumes are linear amplitudes; 0.5 is a good loudness
-// for one effect. Every function is deterministic (the noise generator is seeded).
+// for one effect, the music tracks peak at 0.7. Every function is deterministic (the noise
+// generator is seeded) and may run on several threads at once; only one instrument made
+// by remember() must not be shared between threads.
 #pragma once
 #include <functional>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rt/assets.h"
@@ -60,6 +68,8 @@ rt::Samples silence(double seconds, int rate = kRate);
 // Sums the parts (each may start later by `at` seconds with `gain`); length is the
 // longest part. All parts must share one rate (the first part's).
 struct Part {
+  Part(rt::Samples samples, double at_seconds = 0, double part_gain = 1)  // NOLINT
+      : s(std::move(samples)), at(at_seconds), gain(part_gain) {}
   rt::Samples s;
   double at = 0;
   double gain = 1;

@@ -2,6 +2,8 @@
 // (turned, scaled, tinted, some additive), 500 particles of the built-in shapes, a few
 // texts and an interface layer, then shown. Run under a display (Xvfb in CI):
 //   SDL_VIDEODRIVER=x11 xvfb-run -a build/bench_sdl_render
+// Instances draw by depth and a particle system's particles one after another, so the
+// scene draws its sprites kind by kind and its particles system by system.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -74,8 +76,9 @@ struct Scene {
     r->draw(bg);
     rt::DrawCmd s;
     s.type = rt::CmdType::Sprite;
+    // Instances draw by depth, so those of one kind mostly follow each other.
     for (int i = 0; i < 200; ++i) {
-      s.sprite = i % 4;
+      s.sprite = i / 50;
       s.frame = static_cast<double>((i + n / 8) % 2);
       s.x = (i * 37 + n * 3) % 1280;
       s.y = (i * 53) % 720;
@@ -89,8 +92,9 @@ struct Scene {
     rt::DrawCmd p;
     p.type = rt::CmdType::Particle;
     const rt::Shape shapes[] = {rt::Shape::Star, rt::Shape::Spark, rt::Shape::Snow, rt::Shape::Pixel, rt::Shape::Sprite};
+    // Five systems of 100 particles, one type each.
     for (int i = 0; i < 500; ++i) {
-      p.shape = shapes[i % 5];
+      p.shape = shapes[i / 100];
       p.sprite = p.shape == rt::Shape::Sprite ? 1 : rt::kNone;
       p.x = 640 + 500 * std::cos(i * 0.7 + n * 0.01);
       p.y = 360 + 300 * std::sin(i * 1.3 + n * 0.01);
@@ -118,6 +122,8 @@ struct Scene {
   }
 };
 
+// The whole frame, shown. CPU time is this thread's: the renderer, SDL and whatever the
+// GL driver does on it (with a software driver such as llvmpipe, most of it).
 void BM_Frame(benchmark::State& state) {
   Scene scene;
   std::string why;

@@ -205,9 +205,8 @@ void poison(rt::World& w, Hero& h, Main* m) {
   m->alarm[2] = kPoisonTime;
 }
 
-}  // namespace
-
-void hero_contact_number(rt::World& w, Hero& h, int number, rt::Instance& other) {
+// The rule for an object number (4, 5, 6, 16 ... 24, 90, 100, 101, 108).
+void contact(rt::World& w, Hero& h, int number, rt::Instance& other) {
   if (other.is_removed()) return;
   Main* m = find_main(w);
   switch (number) {
@@ -254,10 +253,12 @@ void hero_contact_number(rt::World& w, Hero& h, int number, rt::Instance& other)
   }
 }
 
+}  // namespace
+
 void hero_contact(rt::World& w, Hero& h, int rule, rt::Instance& other) {
   const std::vector<rt::Sel>& rules = h.def().collides;
   if (rule < 0 || static_cast<std::size_t>(rule) >= rules.size()) return;
-  hero_contact_number(w, h, rules[static_cast<std::size_t>(rule)].number, other);
+  contact(w, h, rules[static_cast<std::size_t>(rule)].number, other);
 }
 
 }  // namespace game

@@ -13,7 +13,4 @@ class Hero;
 // list may be reordered freely.
 void hero_contact(rt::World& w, Hero& h, int rule, rt::Instance& other);
 
-// The same, by the object number the rule names (4, 5, 6, 16 ... 24, 90, 100, 101, 108).
-void hero_contact_number(rt::World& w, Hero& h, int number, rt::Instance& other);
-
 }  // namespace game

@@ -72,8 +72,8 @@ class Main : public rt::Instance {
   double val2 = 0;      // magnet flag
   double fasa = 0;      // catch flag
   double xsc = 0, ysc = 0, alp = 0;  // result backdrop zoom
-  // The lost-life shrink. Its scale fields are called `xscale` and `yscale` in the
-  // display's description; they are kept apart from the instance's own drawing scale.
+  // The lost-life shrink. Its scale is the display's `xscale` / `yscale`, kept apart from
+  // the instance's own drawing scale of the same names.
   double lostlife = 0, lost_xscale = 0, lost_yscale = 0;
   double pluslife = 0;  // slot of a gained life
   double scale2 = 1;    // gained-life pop

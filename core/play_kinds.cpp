@@ -42,6 +42,9 @@ void add_play_behaviours(Behaviours& b) {
   };
 
   b["bot1"].make = [] { return std::make_unique<PauseButton>(); };
+
+  void add_bonus_behaviours(Behaviours&);  // the pickups and the icons, core/bonus_kinds.cpp
+  add_bonus_behaviours(b);
 }
 
 }  // namespace game

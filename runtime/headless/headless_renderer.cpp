@@ -51,6 +51,7 @@ struct PaintOp {
 struct HeadlessRenderer::Content {
   double w = 0, h = 0;
   int pw = 0, ph = 0;
+  std::shared_ptr<const std::vector<std::uint8_t>> base;  // pixels the ops start from
   std::vector<PaintOp> ops;
   mutable std::shared_ptr<const std::vector<std::uint8_t>> cache;
 
@@ -85,8 +86,17 @@ struct HeadlessRenderer::Surf {
       c = std::move(fresh);
       return;
     }
-    edit().ops.push_back(std::move(op));
+    Content& e = edit();
+    // A surface drawn into again and again without a clear: fold what it holds into
+    // plain pixels now and then, so its list stays short.
+    if (e.ops.size() >= kFoldAt) {
+      e.base = std::make_shared<const std::vector<std::uint8_t>>(e.pixels());
+      e.ops.clear();
+      e.cache.reset();
+    }
+    e.ops.push_back(std::move(op));
   }
+  static constexpr size_t kFoldAt = 4096;
 };
 
 namespace {
@@ -257,8 +267,9 @@ void run_op(std::vector<std::uint8_t>& buf, int pw, int ph, const PaintOp& op) {
 
 const std::vector<std::uint8_t>& HeadlessRenderer::Content::pixels() const {
   if (!cache) {
-    auto buf = std::make_shared<std::vector<std::uint8_t>>(
-        static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4, 0);
+    auto buf = base ? std::make_shared<std::vector<std::uint8_t>>(*base)
+                    : std::make_shared<std::vector<std::uint8_t>>(
+                          static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4, 0);
     for (const PaintOp& op : ops) run_op(*buf, pw, ph, op);
     cache = std::move(buf);
   }

@@ -129,6 +129,12 @@ class SdlApp::Async final : public AsyncSource {
 // ---- the app ----
 
 SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
+  auto mark_from = std::chrono::steady_clock::now();
+  auto mark = [&](const char* what) {
+    auto now = std::chrono::steady_clock::now();
+    startup_ms.emplace_back(what, std::chrono::duration<double, std::milli>(now - mark_from).count());
+    mark_from = now;
+  };
   keep_system_libraries_loaded();
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -155,11 +161,15 @@ SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
     if ((sdl_ = SDL_CreateRenderer(window_, -1, f))) break;
   }
   if (!sdl_) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
+  mark("window");
 
   renderer_ = std::make_unique<SdlRenderer>(sdl_);
   renderer_->load_assets(assets, opt.png_dir);
+  mark("pictures");
   audio_ = std::make_unique<AlAudio>();
+  mark("audio device");
   audio_->load(assets);
+  mark("sounds");
   http_ = std::make_unique<CurlHttp>();
   platform_ = std::make_unique<DesktopPlatform>(opt.data_dir, settings, http_.get(), window_);
   platform_->on_modal_closed = [this] { input_.release_keys(); };
@@ -169,6 +179,7 @@ SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
   ini_ = std::make_unique<IniFile>(opt.data_dir);
   ini_->set_debug([this](const std::string& t) { platform_->debug(t); });
   async_ = std::make_unique<Async>(*http_, *notifications_);
+  mark("services");
 }
 
 SdlApp::~SdlApp() {

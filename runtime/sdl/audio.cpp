@@ -1,11 +1,14 @@
 #include "rt/sdl_audio.h"
 
+#include "background_jobs.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 namespace rt {
 
@@ -29,6 +32,7 @@ AlAudio::AlAudio() {
 }
 
 AlAudio::~AlAudio() {
+  synth_.reset();
   if (!context_) return;
   for (Voice& v : voices_) {
     alSourceStop(v.source);
@@ -42,26 +46,40 @@ AlAudio::~AlAudio() {
   alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
+struct AlAudio::Synth : detail::BackgroundJobs<Samples> {
+  using BackgroundJobs::BackgroundJobs;
+};
+
+// Sounds are synthesised on a few threads from here on; each gets its buffer when first
+// played (waiting for its synthesis if need be).
 void AlAudio::load(const AssetTable& assets) {
   buffers_.assign(static_cast<size_t>(assets.sound_count()), 0);
+  made_.assign(static_cast<size_t>(assets.sound_count()), false);
   if (!context_ || !assets.synth_sound) return;
-  std::vector<ALshort> pcm;
-  for (int i = 0; i < assets.sound_count(); ++i) {
-    Samples s = assets.synth_sound(i);
-    if (s.data.empty() || s.rate <= 0) continue;
-    pcm.resize(s.data.size());
-    std::transform(s.data.begin(), s.data.end(), pcm.begin(), [](float f) {
-      return static_cast<ALshort>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f));
-    });
-    ALuint b = 0;
-    alGenBuffers(1, &b);
-    alBufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), s.rate);
-    if (alGetError() != AL_NO_ERROR) {
-      alDeleteBuffers(1, &b);
-      continue;
-    }
-    buffers_[static_cast<size_t>(i)] = b;
+  std::vector<std::function<Samples()>> work;
+  for (int i = 0; i < assets.sound_count(); ++i) work.emplace_back([&assets, i] { return assets.synth_sound(i); });
+  synth_ = std::make_unique<Synth>(std::move(work));
+}
+
+unsigned AlAudio::buffer(SoundId sound) {
+  auto i = static_cast<size_t>(sound);
+  if (made_[i] || !synth_) return buffers_[i];
+  made_[i] = true;
+  Samples s = synth_->take(i);
+  if (s.data.empty() || s.rate <= 0) return 0;
+  std::vector<ALshort> pcm(s.data.size());
+  std::transform(s.data.begin(), s.data.end(), pcm.begin(), [](float f) {
+    return static_cast<ALshort>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f));
+  });
+  ALuint b = 0;
+  alGenBuffers(1, &b);
+  alBufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), s.rate);
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &b);
+    return 0;
   }
+  buffers_[i] = b;
+  return b;
 }
 
 bool AlAudio::voice_playing(const Voice& v) const {
@@ -73,9 +91,9 @@ bool AlAudio::voice_playing(const Voice& v) const {
 
 SoundHandle AlAudio::play(SoundId sound, int priority, bool loop) {
   SoundHandle h = next_handle_++;
-  if (!context_ || sound < 0 || sound >= static_cast<int>(buffers_.size()) || !buffers_[static_cast<size_t>(sound)]) {
-    return h;  // a handle that plays nothing
-  }
+  if (!context_ || sound < 0 || sound >= static_cast<int>(buffers_.size())) return h;  // plays nothing
+  ALuint buf = buffer(sound);
+  if (!buf) return h;
   // A free source, else the one of lowest priority if it is not above this sound's.
   Voice* pick = nullptr;
   for (Voice& v : voices_) {
@@ -87,7 +105,7 @@ SoundHandle AlAudio::play(SoundId sound, int priority, bool loop) {
   }
   if (!pick) return h;
   alSourceStop(pick->source);
-  alSourcei(pick->source, AL_BUFFER, static_cast<ALint>(buffers_[static_cast<size_t>(sound)]));
+  alSourcei(pick->source, AL_BUFFER, static_cast<ALint>(buf));
   alSourcei(pick->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
   alSourcef(pick->source, AL_PITCH, 1.0f);
   alSourcePlay(pick->source);

@@ -5,14 +5,17 @@
 
 #include <initializer_list>
 
-// Memory the graphics stack and the desktop bus keep until the process ends.
+// Memory the graphics stack, the sound system and the desktop bus keep until the process
+// ends.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n"
          "leak:_dri.so\n"
          "leak:libLLVM\n"
          "leak:libGLX_mesa.so\n"
          "leak:libglapi.so\n"
-         "leak:libX11.so\n";
+         "leak:libX11.so\n"
+         "leak:libasound.so\n"
+         "leak:libpulse.so\n";
 }
 #endif
 
@@ -22,7 +25,8 @@ void keep_system_libraries_loaded() {
 #if defined(__SANITIZE_ADDRESS__)
   static const bool done = [] {
     for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                            "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so", "libdbus-1.so.3"}) {
+                            "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so", "libdbus-1.so.3", "libasound.so.2",
+                            "libpulse.so.0"}) {
       dlopen(lib, RTLD_NOW | RTLD_NODELETE);
     }
     return true;

@@ -1,10 +1,15 @@
 #include "rt/sdl_renderer.h"
 
+#include "background_jobs.h"
+
+
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 
@@ -17,16 +22,17 @@ constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 Uint8 to_byte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255.0)); }
 
 // A white picture whose alpha is coverage(x, y) over the unit square of each pixel,
-// sampled 4 x 4 times.
-Image paint_coverage(int w, int h, const std::function<double(double, double)>& coverage) {
+// sampled n x n times.
+template <class Coverage>
+Image paint_coverage(int w, int h, int n, Coverage coverage) {
   Image img{w, h, std::vector<std::uint8_t>(static_cast<size_t>(w) * h * 4, 255)};
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       double sum = 0;
-      for (int sy = 0; sy < 4; ++sy) {
-        for (int sx = 0; sx < 4; ++sx) sum += coverage(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+      for (int sy = 0; sy < n; ++sy) {
+        for (int sx = 0; sx < n; ++sx) sum += coverage(x + (sx + 0.5) / n, y + (sy + 0.5) / n);
       }
-      img.rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = to_byte(sum / 16);
+      img.rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = to_byte(sum / (n * n));
     }
   }
   return img;
@@ -118,8 +124,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl) : sdl_(sdl) {
 }
 
 SdlRenderer::~SdlRenderer() {
+  loader_.reset();
   auto free_tex = [](Tex& t) {
-    if (t.tex) SDL_DestroyTexture(t.tex);
+    if (t.tex && t.owner) SDL_DestroyTexture(t.tex);
     t.tex = nullptr;
   };
   for (auto* list : {&sprites_, &backgrounds_}) {
@@ -166,6 +173,7 @@ SdlRenderer::Tex SdlRenderer::make_target(double w, double h) {
     return t;
   }
   SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+  flush();
   SDL_Texture* old = SDL_GetRenderTarget(sdl_);
   SDL_SetRenderTarget(sdl_, t.tex);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
@@ -177,6 +185,7 @@ SdlRenderer::Tex SdlRenderer::make_target(double w, double h) {
 Image SdlRenderer::read_texture(SDL_Texture* tex, int x, int y, int w, int h) {
   Image img{w, h, std::vector<std::uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
   if (w <= 0 || h <= 0) return img;
+  flush();
   SDL_Texture* old = SDL_GetRenderTarget(sdl_);
   SDL_SetRenderTarget(sdl_, tex);
   SDL_Rect r{x, y, w, h};
@@ -194,9 +203,9 @@ void SdlRenderer::make_shapes() {
     star.emplace_back(c + r * std::cos(a), c + r * std::sin(a));
   }
   shapes_[static_cast<int>(Shape::Star)] = make_texture(
-      paint_coverage(64, 64, [&](double x, double y) { return inside_polygon(x, y, star) ? 1.0 : 0.0; }));
+      paint_coverage(64, 64, 3, [&](double x, double y) { return inside_polygon(x, y, star) ? 1.0 : 0.0; }));
   // Spark: a bright core with a glow and four thin rays.
-  shapes_[static_cast<int>(Shape::Spark)] = make_texture(paint_coverage(64, 64, [&](double x, double y) {
+  shapes_[static_cast<int>(Shape::Spark)] = make_texture(paint_coverage(64, 64, 1, [&](double x, double y) {
     double dx = x - c, dy = y - c, r = std::hypot(dx, dy);
     double glow = std::exp(-r * r / 60.0);
     double rays = std::max(std::exp(-dx * dx / 2.0), std::exp(-dy * dy / 2.0)) * std::max(0.0, 1 - r / 31);
@@ -212,73 +221,52 @@ void SdlRenderer::make_shapes() {
       segs.push_back({c + 16 * ca, c + 16 * sa, c + 16 * ca + 9 * std::cos(b), c + 16 * sa + 9 * std::sin(b)});
     }
   }
-  shapes_[static_cast<int>(Shape::Snow)] = make_texture(paint_coverage(64, 64, [&](double x, double y) {
+  shapes_[static_cast<int>(Shape::Snow)] = make_texture(paint_coverage(64, 64, 1, [&](double x, double y) {
     double d = 1e9;
     for (const auto& s : segs) d = std::min(d, segment_distance(x, y, s[0], s[1], s[2], s[3]));
     return std::clamp(2.6 - d, 0.0, 1.0);
   }));
   shapes_[static_cast<int>(Shape::Pixel)] = make_texture(Image{2, 2, std::vector<std::uint8_t>(16, 255)});
   // Ring: outer radius 126 of a 256 picture, 10 pixels thick.
-  ring_ = make_texture(paint_coverage(256, 256, [](double x, double y) {
+  ring_ = make_texture(paint_coverage(256, 256, 1, [](double x, double y) {
     double r = std::hypot(x - 128, y - 128);
-    return r <= 126 && r >= 116 ? 1.0 : 0.0;
+    return std::clamp(std::min(126 - r, r - 116) + 0.5, 0.0, 1.0);
   }));
 }
 
+// ---- pictures of the asset table ----
+//
+// Every frame and background is painted on a few threads that start at load; a picture is
+// uploaded when it is first drawn (its painting is taken over or waited for when it is not
+// done yet) or, once painted, at the end of a frame. So the first frame waits only for the
+// pictures it shows. A PNG of the same name replaces a painted picture.
+
+struct SdlRenderer::Loader : detail::BackgroundJobs<Image> {
+  using BackgroundJobs::BackgroundJobs;
+};
+
 void SdlRenderer::load_assets(const AssetTable& assets, const std::string& png_dir) {
   assets_ = &assets;
-  namespace fs = std::filesystem;
-  auto override_png = [&](const std::string& name) -> SDL_Surface* {
-    if (png_dir.empty()) return nullptr;
-    std::error_code ec;
-    fs::path p = fs::path(png_dir) / (name + ".png");
-    if (!fs::is_regular_file(p, ec)) return nullptr;
-    SDL_Surface* s = IMG_Load(p.c_str());
-    if (!s) std::fprintf(stderr, "zubbo: cannot read %s: %s\n", p.c_str(), IMG_GetError());
-    return s;
-  };
-
+  png_dir_ = png_dir;
+  std::vector<std::function<Image()>> work;
   sprites_.assign(static_cast<size_t>(assets.sprite_count()), {});
-  for (int i = 0; i < assets.sprite_count(); ++i) {
-    const SpriteInfo& info = assets.sprite(i);
-    Picture& pic = sprites_[static_cast<size_t>(i)];
-    pic.xorig = info.xorig;
-    pic.yorig = info.yorig;
-    int frames = std::max(1, info.frames);
-    // A PNG holds the frames side by side; a PNG of another width is used for every frame.
-    SDL_Surface* png = override_png(info.name);
-    for (int f = 0; f < frames; ++f) {
-      Image img;
-      if (png) {
-        bool strip = frames > 1 && png->w % frames == 0 && png->w / frames > 0;
-        int fw = strip ? png->w / frames : png->w;
-        img = image_of(png, strip ? f * fw : 0, 0, fw, png->h);
-      } else if (assets.paint_sprite) {
-        img = assets.paint_sprite(i, f);
-      }
-      Tex t = make_texture(img);
-      t.w = info.width;  // drawn at the listed size whatever the picture's resolution
-      t.h = info.height;
-      pic.frames.push_back(t);
-    }
-    if (png) SDL_FreeSurface(png);
-  }
-
   backgrounds_.assign(static_cast<size_t>(assets.background_count()), {});
-  for (int i = 0; i < assets.background_count(); ++i) {
-    const BackgroundInfo& info = assets.background(i);
-    Image img;
-    if (SDL_Surface* png = override_png(info.name)) {
-      img = image_of(png, 0, 0, png->w, png->h);
-      SDL_FreeSurface(png);
-    } else if (assets.paint_background) {
-      img = assets.paint_background(i);
+  for (int i = 0; i < assets.sprite_count(); ++i) {
+    Picture& pic = sprites_[static_cast<size_t>(i)];
+    pic.loaded = false;
+    pic.first_job = static_cast<int>(work.size());
+    if (!assets.paint_sprite) continue;
+    for (int f = 0; f < std::max(1, assets.sprite(i).frames); ++f) {
+      work.emplace_back([&assets, i, f] { return assets.paint_sprite(i, f); });
     }
-    Tex t = make_texture(img);
-    t.w = info.width;
-    t.h = info.height;
-    backgrounds_[static_cast<size_t>(i)].frames.push_back(t);
   }
+  for (int i = 0; i < assets.background_count(); ++i) {
+    Picture& pic = backgrounds_[static_cast<size_t>(i)];
+    pic.loaded = false;
+    pic.first_job = static_cast<int>(work.size());
+    if (assets.paint_background) work.emplace_back([&assets, i] { return assets.paint_background(i); });
+  }
+  loader_ = std::make_unique<Loader>(std::move(work));
 
   for (int i = 0; i < assets.font_count(); ++i) {
     const FontInfo& info = assets.font(i);
@@ -291,15 +279,145 @@ void SdlRenderer::load_assets(const AssetTable& assets, const std::string& png_d
   fonts_.push_back(TTF_OpenFont((std::string(kFontDir) + "DejaVuSans.ttf").c_str(), 18));
 }
 
-const SdlRenderer::Picture* SdlRenderer::picture(int id) const {
-  if (id >= 0 && id < static_cast<int>(sprites_.size())) return &sprites_[static_cast<size_t>(id)];
+SDL_Surface* SdlRenderer::override_png(const std::string& name) const {
+  namespace fs = std::filesystem;
+  if (png_dir_.empty()) return nullptr;
+  std::error_code ec;
+  fs::path p = fs::path(png_dir_) / (name + ".png");
+  if (!fs::is_regular_file(p, ec)) return nullptr;
+  SDL_Surface* s = IMG_Load(p.c_str());
+  if (!s) std::fprintf(stderr, "zubbo: cannot read %s: %s\n", p.c_str(), IMG_GetError());
+  return s;
+}
+
+void SdlRenderer::upload_sprite(int i) {
+  Picture& pic = sprites_[static_cast<size_t>(i)];
+  pic.loaded = true;
+  const SpriteInfo& info = assets_->sprite(i);
+  pic.xorig = info.xorig;
+  pic.yorig = info.yorig;
+  int frames = std::max(1, info.frames);
+  // A PNG holds the frames side by side; a PNG of another width is used for every frame.
+  SDL_Surface* png = override_png(info.name);
+  std::vector<Image> imgs;
+  for (int f = 0; f < frames; ++f) {
+    if (png) {
+      bool strip = frames > 1 && png->w % frames == 0 && png->w / frames > 0;
+      int fw = strip ? png->w / frames : png->w;
+      imgs.push_back(image_of(png, strip ? f * fw : 0, 0, fw, png->h));
+    } else if (assets_->paint_sprite) {
+      imgs.push_back(loader_->take(static_cast<size_t>(pic.first_job + f)));
+    } else {
+      imgs.emplace_back();
+    }
+  }
+  if (png) SDL_FreeSurface(png);
+  // Frames of one size share one texture, side by side, so that they draw in one batch.
+  bool same = std::all_of(imgs.begin(), imgs.end(), [&](const Image& m) {
+    return m.width == imgs[0].width && m.height == imgs[0].height && m.width > 0 && m.height > 0 &&
+           m.rgba.size() == static_cast<size_t>(m.width) * m.height * 4;
+  });
+  if (same && frames > 1 && static_cast<long>(imgs[0].width) * frames <= 8192) {
+    int fw = imgs[0].width, fh = imgs[0].height;
+    Image atlas{fw * frames, fh, std::vector<std::uint8_t>(static_cast<size_t>(fw) * frames * fh * 4)};
+    for (int f = 0; f < frames; ++f) {
+      for (int y = 0; y < fh; ++y) {
+        const auto* src = &imgs[static_cast<size_t>(f)].rgba[static_cast<size_t>(y) * fw * 4];
+        std::copy(src, src + fw * 4, &atlas.rgba[(static_cast<size_t>(y) * atlas.width + static_cast<size_t>(f) * fw) * 4]);
+      }
+    }
+    Tex whole = make_texture(atlas);
+    for (int f = 0; f < frames; ++f) {
+      Tex t = whole;
+      t.w = info.width;  // drawn at the listed size whatever the picture's resolution
+      t.h = info.height;
+      t.u0 = static_cast<float>(f) / frames;
+      t.u1 = static_cast<float>(f + 1) / frames;
+      t.owner = f == 0;
+      pic.frames.push_back(t);
+    }
+  } else {
+    for (const Image& img : imgs) {
+      Tex t = make_texture(img);
+      t.w = info.width;
+      t.h = info.height;
+      pic.frames.push_back(t);
+    }
+  }
+}
+
+void SdlRenderer::upload_background(int i) {
+  Picture& pic = backgrounds_[static_cast<size_t>(i)];
+  pic.loaded = true;
+  const BackgroundInfo& info = assets_->background(i);
+  Image img;
+  if (SDL_Surface* png = override_png(info.name)) {
+    img = image_of(png, 0, 0, png->w, png->h);
+    SDL_FreeSurface(png);
+  } else if (assets_->paint_background) {
+    img = loader_->take(static_cast<size_t>(pic.first_job));
+  }
+  Tex t = make_texture(img);
+  t.w = info.width;
+  t.h = info.height;
+  pic.frames.push_back(t);
+}
+
+void SdlRenderer::upload_painted(double budget_ms) {
+  if (!loader_ || all_uploaded_) return;
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(budget_ms);
+  bool waiting = false;
+  auto painted = [&](const Picture& pic, int jobs) {
+    for (int j = 0; j < jobs; ++j) {
+      if (!loader_->done(static_cast<size_t>(pic.first_job + j))) return false;
+    }
+    return true;
+  };
+  for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
+    Picture& pic = sprites_[static_cast<size_t>(i)];
+    if (pic.loaded) continue;
+    int jobs = assets_->paint_sprite ? std::max(1, assets_->sprite(i).frames) : 0;
+    if (!painted(pic, jobs) || std::chrono::steady_clock::now() > until) {
+      waiting = true;
+      continue;
+    }
+    upload_sprite(i);
+  }
+  for (int i = 0; i < static_cast<int>(backgrounds_.size()); ++i) {
+    Picture& pic = backgrounds_[static_cast<size_t>(i)];
+    if (pic.loaded) continue;
+    if (!painted(pic, assets_->paint_background ? 1 : 0) || std::chrono::steady_clock::now() > until) {
+      waiting = true;
+      continue;
+    }
+    upload_background(i);
+  }
+  all_uploaded_ = !waiting;
+}
+
+void SdlRenderer::finish_loading() {
+  for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
+    if (!sprites_[static_cast<size_t>(i)].loaded) upload_sprite(i);
+  }
+  for (int i = 0; i < static_cast<int>(backgrounds_.size()); ++i) {
+    if (!backgrounds_[static_cast<size_t>(i)].loaded) upload_background(i);
+  }
+  all_uploaded_ = true;
+}
+
+const SdlRenderer::Picture* SdlRenderer::picture(int id) {
+  if (id >= 0 && id < static_cast<int>(sprites_.size())) {
+    if (!sprites_[static_cast<size_t>(id)].loaded) upload_sprite(id);
+    return &sprites_[static_cast<size_t>(id)];
+  }
   auto it = images_.find(id);
   return it == images_.end() ? nullptr : &it->second;
 }
 
-const SdlRenderer::Picture* SdlRenderer::background(int id) const {
-  if (id >= 0 && id < static_cast<int>(backgrounds_.size())) return &backgrounds_[static_cast<size_t>(id)];
-  return nullptr;
+const SdlRenderer::Picture* SdlRenderer::background(int id) {
+  if (id < 0 || id >= static_cast<int>(backgrounds_.size())) return nullptr;
+  if (!backgrounds_[static_cast<size_t>(id)].loaded) upload_background(id);
+  return &backgrounds_[static_cast<size_t>(id)];
 }
 
 // ---- frame ----
@@ -313,7 +431,9 @@ SDL_FRect SdlRenderer::screen_rect() const {
 }
 
 void SdlRenderer::apply_target(const Target& t) {
-  if (SDL_GetRenderTarget(sdl_) != t.tex) SDL_SetRenderTarget(sdl_, t.tex);
+  if (SDL_GetRenderTarget(sdl_) == t.tex) return;
+  flush();
+  SDL_SetRenderTarget(sdl_, t.tex);
 }
 
 void SdlRenderer::begin_room(const View& view, Color clear) {
@@ -323,11 +443,13 @@ void SdlRenderer::begin_room(const View& view, Color clear) {
   base_ = Target{app_.tex, 0, 0, app_.w / std::max(view.w, 1e-9), app_.h / std::max(view.h, 1e-9), view.x, view.y};
   targets_.clear();
   apply_target(base_);
+  flush();
   SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(sdl_);
 }
 
 void SdlRenderer::compose_screen() {
+  flush();
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
   SDL_RenderClear(sdl_);
@@ -350,8 +472,10 @@ void SdlRenderer::begin_gui(double w, double h) {
 }
 
 void SdlRenderer::end_frame() {
+  flush();
   if (!in_gui_) compose_screen();
   in_gui_ = false;
+  upload_painted(2.0);
   last_gui_cmds_.swap(gui_cmds_);
   gui_cmds_.clear();
   last_gui_w_ = gui_w_;
@@ -372,6 +496,7 @@ void SdlRenderer::end_frame() {
 }
 
 void SdlRenderer::present() {
+  flush();
   SDL_SetRenderTarget(sdl_, nullptr);
   SDL_RenderPresent(sdl_);
   apply_target(targets_.empty() ? base_ : targets_.back());
@@ -390,24 +515,48 @@ void SdlRenderer::draw_texture(const Tex& t, double x, double y, double xorig, d
                                double ys, double angle, Color c, double alpha, Blend blend) {
   if (!t.tex || alpha <= 0 || xs == 0 || ys == 0) return;
   const Target& tg = targets_.empty() ? base_ : targets_.back();
-  double ax = std::abs(xs) * tg.sx, ay = std::abs(ys) * tg.sy;
-  // A negative scale mirrors the picture about its origin.
-  double cx = (xs < 0 ? t.w - xorig : xorig) * ax;
-  double cy = (ys < 0 ? t.h - yorig : yorig) * ay;
-  SDL_FRect dst{static_cast<float>(tg.ox + tg.sx * (x - tg.x0) - cx),
-                static_cast<float>(tg.oy + tg.sy * (y - tg.y0) - cy), static_cast<float>(t.w * ax),
-                static_cast<float>(t.h * ay)};
-  SDL_FPoint center{static_cast<float>(cx), static_cast<float>(cy)};
-  int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
-  SDL_SetTextureColorMod(t.tex, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(t.tex, to_byte(alpha));
-  SDL_SetTextureBlendMode(t.tex, blend_mode(blend));
-  if (angle == 0 && flip == 0) {
-    SDL_RenderCopyF(sdl_, t.tex, nullptr, &dst);
-  } else {
-    // Angles turn counterclockwise on screen; SDL turns clockwise.
-    SDL_RenderCopyExF(sdl_, t.tex, nullptr, &dst, -angle, &center, static_cast<SDL_RendererFlip>(flip));
+  SDL_BlendMode mode = blend_mode(blend);
+  if (batch_.tex != t.tex || batch_.mode != mode) {
+    flush();
+    batch_.tex = t.tex;
+    batch_.mode = mode;
   }
+  // The corners about the origin, scaled (a negative scale mirrors), turned counterclockwise
+  // on screen, then placed on the target.
+  double l = -xorig * xs, r = (t.w - xorig) * xs, u = -yorig * ys, d = (t.h - yorig) * ys;
+  double rad = angle * M_PI / 180, ca = std::cos(rad), sa = std::sin(rad);
+  if (angle == 0) {
+    ca = 1;
+    sa = 0;
+  }
+  double px = tg.ox + tg.sx * (x - tg.x0), py = tg.oy + tg.sy * (y - tg.y0);
+  SDL_Color col{c.r, c.g, c.b, to_byte(alpha)};
+  auto corner = [&](double cx, double cy, float tu, float tv) {
+    return SDL_Vertex{{static_cast<float>(px + tg.sx * (cx * ca + cy * sa)), static_cast<float>(py + tg.sy * (-cx * sa + cy * ca))},
+                      col,
+                      {tu, tv}};
+  };
+  int base = static_cast<int>(batch_.verts.size());
+  batch_.verts.push_back(corner(l, u, t.u0, t.v0));
+  batch_.verts.push_back(corner(r, u, t.u1, t.v0));
+  batch_.verts.push_back(corner(r, d, t.u1, t.v1));
+  batch_.verts.push_back(corner(l, d, t.u0, t.v1));
+  batch_.idx.insert(batch_.idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void SdlRenderer::flush() {
+  if (batch_.idx.empty()) {
+    batch_.tex = nullptr;
+    return;
+  }
+  SDL_SetTextureBlendMode(batch_.tex, batch_.mode);
+  SDL_SetTextureColorMod(batch_.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(batch_.tex, 255);
+  SDL_RenderGeometry(sdl_, batch_.tex, batch_.verts.data(), static_cast<int>(batch_.verts.size()), batch_.idx.data(),
+                     static_cast<int>(batch_.idx.size()));
+  batch_.verts.clear();
+  batch_.idx.clear();
+  batch_.tex = nullptr;
 }
 
 void SdlRenderer::draw(const DrawCmd& cmd) {
@@ -433,6 +582,7 @@ void SdlRenderer::draw(const DrawCmd& cmd) {
     }
     case CmdType::Rect: {
       if (cmd.alpha <= 0) return;
+      flush();
       double x1 = tg.ox + tg.sx * (std::min(cmd.x, cmd.x2) - tg.x0);
       double y1 = tg.oy + tg.sy * (std::min(cmd.y, cmd.y2) - tg.y0);
       double x2 = tg.ox + tg.sx * (std::max(cmd.x, cmd.x2) - tg.x0);
@@ -537,6 +687,7 @@ void SdlRenderer::draw_strip(const DrawCmd& cmd) {
                            {p.color.r, p.color.g, p.color.b, to_byte(p.alpha)},
                            {0, 0}});
   }
+  flush();
   std::vector<int> idx;
   idx.reserve((v.size() - 2) * 3);
   for (int i = 0; i + 2 < static_cast<int>(v.size()); ++i) {
@@ -563,6 +714,7 @@ void SdlRenderer::draw_background(const DrawCmd& cmd) {
   double x0 = cmd.x, y0 = cmd.y;
   if (cmd.tiled_h) x0 -= std::ceil((x0 - left) / t.w) * t.w;
   if (cmd.tiled_v) y0 -= std::ceil((y0 - top) / t.h) * t.h;
+  flush();
   SDL_SetTextureColorMod(t.tex, cmd.color.r, cmd.color.g, cmd.color.b);
   SDL_SetTextureAlphaMod(t.tex, to_byte(cmd.alpha));
   SDL_SetTextureBlendMode(t.tex, blend_mode(Blend::Normal));
@@ -583,6 +735,7 @@ void SdlRenderer::draw_background(const DrawCmd& cmd) {
 
 void SdlRenderer::resize_app_surface(double w, double h) {
   if (w <= 0 || h <= 0) return;
+  flush();
   Tex t = make_target(w, h);
   if (!t.tex) return;
   bool bound = SDL_GetRenderTarget(sdl_) == app_.tex;
@@ -611,6 +764,7 @@ bool SdlRenderer::surface_exists(SurfaceId s) const { return surfaces_.count(s) 
 void SdlRenderer::surface_free(SurfaceId s) {
   auto it = surfaces_.find(s);
   if (it == surfaces_.end()) return;
+  flush();
   SDL_Texture* tex = it->second.tex;
   // A freed surface that is still a target stops being one.
   targets_.erase(std::remove_if(targets_.begin(), targets_.end(), [&](const Target& t) { return t.tex == tex; }),
@@ -640,6 +794,7 @@ void SdlRenderer::surface_reset_target() {
 
 void SdlRenderer::clear(Color c, double alpha) {
   apply_target(targets_.empty() ? base_ : targets_.back());
+  flush();
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, to_byte(alpha));
   SDL_RenderClear(sdl_);
 }
@@ -697,6 +852,7 @@ bool SdlRenderer::image_exists(SpriteId id) const { return images_.count(id) > 0
 void SdlRenderer::image_delete(SpriteId id) {
   auto it = images_.find(id);
   if (it == images_.end()) return;
+  flush();
   for (auto& f : it->second.frames) SDL_DestroyTexture(f.tex);
   images_.erase(it);
 }
@@ -707,14 +863,19 @@ bool SdlRenderer::save_sprite_frame(SpriteId id, int frame, const std::string& p
   int n = static_cast<int>(p->frames.size());
   const Tex& t = p->frames[static_cast<size_t>(((frame % n) + n) % n)];
   if (!t.tex) return false;
-  Tex scratch = make_target(t.w, t.h);
+  // The frame's own pixels, at the resolution it was painted in.
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t.tex, nullptr, nullptr, &tw, &th);
+  SDL_Rect src{static_cast<int>(std::lround(t.u0 * tw)), static_cast<int>(std::lround(t.v0 * th)),
+               static_cast<int>(std::lround((t.u1 - t.u0) * tw)), static_cast<int>(std::lround((t.v1 - t.v0) * th))};
+  Tex scratch = make_target(src.w, src.h);  // flushes
   if (!scratch.tex) return false;
   SDL_Texture* old = SDL_GetRenderTarget(sdl_);
   SDL_SetRenderTarget(sdl_, scratch.tex);
   SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(t.tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(t.tex, 255);
-  SDL_RenderCopy(sdl_, t.tex, nullptr, nullptr);
+  SDL_RenderCopy(sdl_, t.tex, &src, nullptr);
   SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
   SDL_SetRenderTarget(sdl_, old);
   Image img = read_texture(scratch.tex, 0, 0, scratch.w, scratch.h);
@@ -725,7 +886,7 @@ bool SdlRenderer::save_sprite_frame(SpriteId id, int frame, const std::string& p
 bool SdlRenderer::save_screenshot(const std::string& path) {
   // The last shown frame, made again at 1280 x 720: the drawing surface as it stands (it
   // still holds that frame's room) and that frame's interface layer over it.
-  Tex shot = make_target(kScreenW, kScreenH);
+  Tex shot = make_target(kScreenW, kScreenH);  // flushes
   if (!shot.tex) return false;
   Target saved_base = base_;
   std::vector<Target> saved_targets;
@@ -742,6 +903,7 @@ bool SdlRenderer::save_screenshot(const std::string& path) {
   base_ = Target{shot.tex, 0, 0, kScreenW / last_gui_w_, kScreenH / last_gui_h_, 0, 0};
   in_gui_ = false;
   for (const DrawCmd& c : last_gui_cmds_) draw(c);
+  flush();
   Image img = read_texture(shot.tex, 0, 0, shot.w, shot.h);
   base_ = saved_base;
   targets_.swap(saved_targets);

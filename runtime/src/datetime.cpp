@@ -37,6 +37,10 @@ constexpr double kDaySeconds = 86400.0;
 // Whole seconds since the serial epoch, rounded.
 long long serial_seconds(DateTime t) {
   if (!std::isfinite(t)) return 0;
+  // Far beyond any calendar in use; keeps the rounding in range.
+  constexpr double kLimit = 1e12;
+  if (t > kLimit) t = kLimit;
+  if (t < -kLimit) t = -kLimit;
   return std::llround(t * kDaySeconds);
 }
 

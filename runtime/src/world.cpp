@@ -111,16 +111,24 @@ constexpr int kRingLife = 20;
 
 // ---- the uniform grid of the collision pass ----
 
+// The instances the collision rules may name, by cell. Built once per pass as one flat
+// array (cells in order, each cell's entries together); an instance that a rule moves
+// is marked stale there and kept, with its new box, in a small side list per cell.
 struct Grid {
   struct Entry {
     Instance::Box b;
-    std::size_t idx;
+    std::uint32_t idx;
+    int x0, y0;  // the first cell of its span
   };
-  double ox = 0, oy = 0, cell = 64, inv = 1.0 / 64;
-  int nx = 1, ny = 1;
-  std::vector<std::vector<Entry>> cells;
   struct Span { int x0 = 0, y0 = 0, x1 = -1, y1 = -1; };
-  std::vector<Span> spans;  // per instance index; empty when not in the grid
+  double ox = 0, oy = 0, inv = 1.0 / 64;
+  int nx = 1, ny = 1;
+  std::vector<std::uint32_t> start;  // per cell, into flat; one more at the end
+  std::vector<Entry> flat;
+  std::vector<char> stale;           // per instance index
+  std::vector<Span> side_span;       // per instance index; in the side lists when x1 >= 0
+  std::vector<std::vector<Entry>> side;
+  bool any_side = false;
 
   int cx(double v) const {
     const double c = (v - ox) * inv;
@@ -136,17 +144,47 @@ struct Grid {
   }
   Span span_of(const Instance::Box& b) const { return {cx(b.l), cy(b.t), cx(b.r), cy(b.b)}; }
 
-  void insert(std::size_t idx, const Instance::Box& b) {
-    const Span s = span_of(b);
-    spans[idx] = s;
-    for (int y = s.y0; y <= s.y1; ++y)
-      for (int x = s.x0; x <= s.x1; ++x) cells[static_cast<std::size_t>(y * nx + x)].push_back({b, idx});
+  // boxes/in: per instance index, the box and whether it takes part.
+  void build(const std::vector<Instance::Box>& boxes, const std::vector<char>& in) {
+    const std::size_t n = boxes.size();
+    const auto ncells = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    start.assign(ncells + 1, 0);
+    stale.assign(n, 0);
+    side_span.assign(n, Span{});
+    spans.resize(n);
+    any_side = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!in[i]) continue;
+      const Span s = spans[i] = span_of(boxes[i]);
+      for (int y = s.y0; y <= s.y1; ++y)
+        for (int x = s.x0; x <= s.x1; ++x) ++start[static_cast<std::size_t>(y * nx + x) + 1];
+    }
+    for (std::size_t c = 0; c < ncells; ++c) start[c + 1] += start[c];
+    flat.resize(start[ncells]);
+    std::vector<std::uint32_t>& fill = scratch;
+    fill.assign(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!in[i]) continue;
+      const Span s = spans[i];
+      const Entry e{boxes[i], static_cast<std::uint32_t>(i), s.x0, s.y0};
+      for (int y = s.y0; y <= s.y1; ++y)
+        for (int x = s.x0; x <= s.x1; ++x) flat[fill[static_cast<std::size_t>(y * nx + x)]++] = e;
+    }
   }
-  void erase(std::size_t idx) {
-    const Span s = spans[idx];
-    for (int y = s.y0; y <= s.y1; ++y)
-      for (int x = s.x0; x <= s.x1; ++x) {
-        auto& c = cells[static_cast<std::size_t>(y * nx + x)];
+
+  // An instance in the grid was moved by a rule: from now on its box is `b`.
+  void move(std::size_t idx, const Instance::Box& b) {
+    if (idx >= stale.size()) return;
+    if (!any_side) {
+      side.resize(start.size() - 1);
+      for (auto& c : side) c.clear();
+      any_side = true;
+    }
+    stale[idx] = 1;
+    const Span o = side_span[idx];
+    for (int y = o.y0; y <= o.y1; ++y)
+      for (int x = o.x0; x <= o.x1; ++x) {
+        auto& c = side[static_cast<std::size_t>(y * nx + x)];
         for (std::size_t k = 0; k < c.size(); ++k)
           if (c[k].idx == idx) {
             c[k] = c.back();
@@ -154,26 +192,43 @@ struct Grid {
             break;
           }
       }
-    spans[idx] = Span{};
+    const Span s = span_of(b);
+    side_span[idx] = s;
+    const Entry e{b, static_cast<std::uint32_t>(idx), s.x0, s.y0};
+    for (int y = s.y0; y <= s.y1; ++y)
+      for (int x = s.x0; x <= s.x1; ++x) side[static_cast<std::size_t>(y * nx + x)].push_back(e);
   }
-  bool contains(std::size_t idx) const { return idx < spans.size() && spans[idx].x1 >= 0; }
-  void move(std::size_t idx, const Instance::Box& b) {
-    if (!contains(idx)) return;
-    erase(idx);
-    insert(idx, b);
-  }
-  // The entries whose boxes overlap `b`, each once (in the cell holding the top left
-  // corner of the overlap), unordered.
+
+  // Adds to `out` the entries whose boxes overlap `b`, each once (in the cell holding
+  // the top left corner of the overlap), unordered.
   void query(const Instance::Box& b, std::vector<std::size_t>& out) const {
     const Span s = span_of(b);
+    // The overlap's top left corner lies in the cell where both spans begin.
+    auto visit = [&](const Entry& e, int x, int y) {
+      const bool hit = (b.l < e.b.r) & (e.b.l < b.r) & (b.t < e.b.b) & (e.b.t < b.b);
+      if (hit && x == std::max(s.x0, e.x0) && y == std::max(s.y0, e.y0)) out.push_back(e.idx);
+    };
     for (int y = s.y0; y <= s.y1; ++y)
-      for (int x = s.x0; x <= s.x1; ++x)
-        for (const Entry& e : cells[static_cast<std::size_t>(y * nx + x)]) {
-          const bool hit = (b.l < e.b.r) & (e.b.l < b.r) & (b.t < e.b.b) & (e.b.t < b.b);
-          if (hit && cx(std::max(b.l, e.b.l)) == x && cy(std::max(b.t, e.b.t)) == y) out.push_back(e.idx);
+      for (int x = s.x0; x <= s.x1; ++x) {
+        const auto c = static_cast<std::size_t>(y * nx + x);
+        for (std::uint32_t k = start[c]; k < start[c + 1]; ++k) {
+          const Entry& e = flat[k];
+          if (!stale[e.idx]) visit(e, x, y);
         }
+        if (any_side)
+          for (const Entry& e : side[c]) visit(e, x, y);
+      }
   }
+
+ private:
+  std::vector<std::uint32_t> scratch;
+  std::vector<Span> spans;
 };
+
+// Where a particle is in its wiggle swing, -1..1.
+double wiggle(const Particle& p) {
+  return std::sin(6.283185307179586 * (p.age / static_cast<double>(kWiggleFrames) + p.wiggle_phase));
+}
 
 struct Ring {
   double x = 0, y = 0, size = 0;
@@ -665,7 +720,6 @@ void World::phase_collisions() {
 
   const std::size_t n0 = m.list.size();
   Grid& g = m.grid;
-  g.spans.assign(n0, Grid::Span{});
   // Bounds and a cell size from the boxes taking part.
   double l = 1e300, t = 1e300, r = -1e300, b = -1e300, sum = 0;
   std::size_t count = 0;
@@ -694,25 +748,22 @@ void World::phase_collisions() {
     const double w = r - l, h = b - t;
     // About twice the typical box: most boxes then fall in one to four cells.
     double cell = std::max(8.0, 2 * sum / static_cast<double>(count));
+    // No more cells than about two per instance, so a sparse room stays cheap to clear.
+    const double max_cells = std::max(64.0, 2.0 * static_cast<double>(count));
+    if ((w / cell + 1) * (h / cell + 1) > max_cells) cell = std::max(cell, std::sqrt(w * h / max_cells) + 1);
+    while ((w / cell + 1) * (h / cell + 1) > max_cells * 2) cell *= 1.25;
     cell = std::max({cell, w / 256.0, h / 256.0});
-    g.cell = cell;
     g.inv = 1.0 / cell;
     g.ox = l;
     g.oy = t;
     g.nx = std::clamp(static_cast<int>(w / cell) + 1, 1, 256);
     g.ny = std::clamp(static_cast<int>(h / cell) + 1, 1, 256);
   } else {
-    g.cell = 64;
     g.inv = 1.0 / 64;
     g.ox = g.oy = 0;
     g.nx = g.ny = 1;
   }
-  // The cell lists keep their storage from frame to frame.
-  const auto ncells = static_cast<std::size_t>(g.nx * g.ny);
-  if (g.cells.size() < ncells) g.cells.resize(ncells);
-  for (std::size_t c = 0; c < ncells; ++c) g.cells[c].clear();
-  for (std::size_t i = 0; i < n0; ++i)
-    if (in_grid[i]) g.insert(i, boxes[i]);
+  g.build(boxes, in_grid);
 
   std::vector<std::size_t>& cand = m.cand;
   std::vector<Instance*> done;
@@ -747,7 +798,7 @@ void World::phase_collisions() {
       Instance::Box abox = a->bbox();
       gather(*a, abox, mask);
       std::vector<std::size_t>& list = m.walk;
-      list = cand;
+      list.swap(cand);
       for (std::size_t k = 0; k < list.size(); ++k) {
         Instance* o = m.list[list[k]].get();
         if (!o->is_active() || !o->has_box()) continue;
@@ -757,11 +808,9 @@ void World::phase_collisions() {
         a->on_collision(static_cast<int>(ri), *o);
         if (!a->is_active() || !a->has_box()) break;
         // Keep the grid in step with the two that may have moved.
-        if (o->index_ < n0 && !o->removed_ && o->has_box()) {
+        if (o->index_ < n0 && in_grid[o->index_] && !o->removed_ && o->has_box()) {
           const Instance::Box now = o->bbox();
-          if (!same_box(obox, now)) {
-            g.move(o->index_, now);
-          }
+          if (!same_box(obox, now)) g.move(o->index_, now);
         }
         const Instance::Box anow = a->bbox();
         if (!same_box(abox, anow)) {
@@ -770,7 +819,7 @@ void World::phase_collisions() {
           }
           abox = anow;
           gather(*a, abox, mask);  // the mover meets what it now overlaps
-          list = cand;
+          list.swap(cand);
           k = static_cast<std::size_t>(-1);
         }
       }
@@ -797,20 +846,18 @@ void World::phase_particles() {
         ++p.age;
         if (p.age > p.life || p.type < 0 || p.type >= static_cast<int>(m.types.size())) continue;
         const ParticleType& t = m.types[static_cast<std::size_t>(p.type)];
-        p.speed += t.speed_incr;
-        if (t.speed_wiggle != 0) p.speed += rng_.random_range(-t.speed_wiggle, t.speed_wiggle);
-        if (p.speed < 0) p.speed = 0;
+        p.speed = std::max(0.0, p.speed + t.speed_incr);
         p.dir += t.dir_incr;
-        if (t.dir_wiggle != 0) p.dir += rng_.random_range(-t.dir_wiggle, t.dir_wiggle);
-        p.size += t.size_incr;
-        if (t.size_wiggle != 0) p.size += rng_.random_range(-t.size_wiggle, t.size_wiggle);
-        if (p.size < 0) p.size = 0;
+        p.size = std::max(0.0, p.size + t.size_incr);
         if (p.grav_amount != 0) {
           p.hs += lengthdir_x(p.grav_amount, p.grav_dir);
           p.vs += lengthdir_y(p.grav_amount, p.grav_dir);
         }
-        p.x += lengthdir_x(p.speed, p.dir) + p.hs;
-        p.y += lengthdir_y(p.speed, p.dir) + p.vs;
+        const double wg = wiggle(p);
+        const double spd = std::max(0.0, p.speed + t.speed_wiggle * wg);
+        const double dir = p.dir + t.dir_wiggle * wg;
+        p.x += lengthdir_x(spd, dir) + p.hs;
+        p.y += lengthdir_y(spd, dir) + p.vs;
         p.angle += t.orient_incr;
         ps.particles[w++] = p;
       }
@@ -898,9 +945,11 @@ void World::phase_draw() {
       c.sprite = t.shape == Shape::Sprite ? t.sprite : kNone;
       c.x = p.x;
       c.y = p.y;
-      c.xscale = p.size * t.xscale;
-      c.yscale = p.size * t.yscale;
-      c.angle = t.orient_relative ? p.dir + p.angle : p.angle;
+      const double w = wiggle(p);
+      const double size = std::max(0.0, p.size + t.size_wiggle * w);
+      c.xscale = size * t.xscale;
+      c.yscale = size * t.yscale;
+      c.angle = t.orient_relative ? p.dir + t.dir_wiggle * w + p.angle : p.angle;
       if (t.color_points >= 3)
         c.color = f < 0.5 ? mix(t.c1, t.c2, f * 2) : mix(t.c2, t.c3, (f - 0.5) * 2);
       else if (t.color_points == 2)
@@ -1325,6 +1374,7 @@ void World::emit_particle(ParticleSystem& ps, int type, double x, double y) {
   p.grav_dir = t.grav_dir;
   p.life = static_cast<int>(rng_.irandom_range(std::min(t.life_min, t.life_max),
                                                std::max(t.life_min, t.life_max)));
+  if (t.speed_wiggle != 0 || t.dir_wiggle != 0 || t.size_wiggle != 0) p.wiggle_phase = rng_.random(1.0);
   if (p.life < 1) p.life = 1;
   ps.particles.push_back(p);
 }

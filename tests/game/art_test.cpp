@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assets/art.h"
@@ -105,6 +106,27 @@ TEST(ArtBook, PaintersOutliveTheBookAndUnknownNumbersGiveNothing) {
   EXPECT_TRUE(t.paint_sprite(5, 0).rgba.empty());
   EXPECT_TRUE(t.paint_sprite(-1, 0).rgba.empty());
   EXPECT_TRUE(t.synth_sound(3).data.empty());
+}
+
+TEST(ArtBook, PaintingOnSeveralThreadsGivesTheSamePictures) {
+  const rt::AssetTable& t = book();
+  const std::vector<std::string> names = {"logo_s", "particle_s", "moln_s", "scrr0_s", "scrr_s"};
+  std::vector<std::vector<std::uint8_t>> alone;
+  for (const std::string& n : names) alone.push_back(t.paint_sprite(t.sprite_id(n), 0).rgba);
+  std::vector<std::vector<std::vector<std::uint8_t>>> made(3);
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < made.size(); ++k) {
+    threads.emplace_back([&, k] {
+      for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& n = names[(i + k) % names.size()];
+        made[k].push_back(t.paint_sprite(t.sprite_id(n), 0).rgba);
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (size_t k = 0; k < made.size(); ++k)
+    for (size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(made[k][i], alone[(i + k) % names.size()]) << names[(i + k) % names.size()];
 }
 
 // ---- The canvas ---------------------------------------------------------------------------
@@ -264,6 +286,13 @@ TEST(Canvas, DrawClipCutAndTintWorkThroughAlpha) {
   EXPECT_EQ(alpha_at(ci, 8, 10), 0);
   EXPECT_EQ(alpha_at(ci, 12, 10), 255);
 
+  art::Canvas shadow(30, 30);
+  shadow.draw_silhouette(part, 2, 3, {0, 0, 0, 128});
+  img = shadow.image();
+  EXPECT_EQ(alpha_at(img, 2, 3), 128);
+  EXPECT_EQ(red_at(img, 11, 12), 0);
+  EXPECT_EQ(alpha_at(img, 12, 12), 0);
+
   c.tint({0, 0, 0, 128});
   img = c.image();
   EXPECT_EQ(red_at(img, 8, 10), 0);
@@ -312,6 +341,36 @@ TEST(Synth, MusicTracksLoopSeamlesslyForHalfAMinute) {
     EXPECT_GT(std::sqrt(energy / s.data.size()), 0.05);  // not near silence
   }
   EXPECT_FALSE(t.sound(t.sound_id("but1_so")).music);
+}
+
+TEST(Synth, TheHeaderExamplesMakeTheirSounds) {
+  rt::AssetTable t;
+  art::Book b(t);
+  b.sound({"jump_so"}, [] { return synth::blip(300, 900, 0.15, synth::Wave::square); });
+  b.sound({"boom_so"}, [] { return synth::noise_burst(0.4, 1200); });
+  b.sound({"coin_so"}, [] {
+    return synth::concat({synth::blip(988, 988, 0.06), synth::blip(1319, 1319, 0.2)});
+  });
+  b.sound({"hit_so"}, [] {
+    return synth::mix({synth::blip(220, 80, 0.2, synth::Wave::triangle, 0.6),
+                       synth::noise_burst(0.12, 3000, 0.4)});
+  });
+  b.sound({"win_so"}, [] {
+    return synth::finish(synth::sequence(synth::notes("C5:.5 E5:.5 G5:.5 C6:1.5"), 150,
+                                         synth::lead()));
+  });
+  b.install();
+  const std::vector<size_t> lengths = {6615, 17640, 11466, 8820};
+  for (int id = 0; id < t.sound_count(); ++id) {
+    SCOPED_TRACE(t.sound(id).name);
+    const rt::Samples s = t.synth_sound(id);
+    expect_clean(s);
+    if (static_cast<size_t>(id) < lengths.size()) {
+      EXPECT_EQ(s.data.size(), lengths[static_cast<size_t>(id)]);
+    }
+  }
+  // The jingle: three beats at 150 a minute and the last note's ring.
+  EXPECT_GT(t.synth_sound(4).data.size(), static_cast<size_t>(1.2 * 44100));
 }
 
 TEST(Synth, NoteNames) {

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Runner, RowsCloserThanAMarkAndEqualRowsComeInOneStepInTableOrder) {
   if (!game::level_record(2)) GTEST_SKIP();
   LevelRun run(2);
-  run.run(1200);
+  run.run(1400);
   std::map<double, std::vector<Made>> by_x;
   for (const Made& m : run.made()) {
     if (m.kind.rfind("wall", 0) == 0) by_x[1300 + 20.0 * static_cast<double>(m.step) - 1400 + m.x].push_back(m);

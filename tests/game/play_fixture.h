@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ghost.h"
 #include "core/globals.h"
 #include "core/play.h"
 #include "levels/level.h"
@@ -13,9 +14,17 @@
 
 namespace play_test {
 
+// The hero touches nothing unless a test asks for contact: the candies the runner lays
+// would otherwise be caught and change the gauge, the candies and the result.
 class Level {
  public:
-  explicit Level(const std::string& room = "level1") { g.enter(room); }
+  explicit Level(const std::string& room = "level1", bool contact = false) {
+    game::g_ghost = !contact;
+    g.enter(room);
+  }
+  ~Level() { game::g_ghost = false; }
+  Level(const Level&) = delete;
+  Level& operator=(const Level&) = delete;
 
   rt::World& w() { return g.world(); }
   game::Main& main() { return *dynamic_cast<game::Main*>(w().first("main")); }

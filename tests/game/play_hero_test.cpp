@@ -271,15 +271,17 @@ TEST(HeroDeath, FallIsThrownUpAndOutThenFallsTurningBySide) {
 }
 
 TEST(HeroGhost, TheKindStaysButTouchesNothing) {
-  game::g_ghost = true;
-  Level l;
-  const rt::KindDef* def = l.w().kind_def("hero1");
-  ASSERT_NE(def, nullptr);
-  EXPECT_EQ(def->collides.size(), 16u);
-  EXPECT_EQ(def->collides[0].number, game::obj::candy1);
-  l.step(10);
-  EXPECT_DOUBLE_EQ(l.hero().die, 1);
-  game::g_ghost = false;
+  for (bool contact : {false, true}) {
+    Level l("level1", contact);
+    const rt::KindDef* def = l.w().kind_def("hero1");
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->collides.size(), 16u);
+    EXPECT_EQ(def->collides[0].number, game::obj::candy1);
+    game::Hero& h = l.hero();
+    const int candy = l.w().create("candy1", h.x + 20, h.y)->id();
+    l.step();
+    EXPECT_EQ(l.w().exists(candy), !contact) << contact;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/game.h"
+#include "core/ghost.h"
 #include "core/objects.h"
 #include "core/play.h"
 #include "rt/headless.h"
@@ -16,6 +17,7 @@ namespace {
 class Icons : public testing::Test {
  protected:
   Icons() : hb(&assets) {
+    game::g_ghost = true;  // no `general` here for the contact rules to use
     game::install_assets(assets);
     w = std::make_unique<rt::World>(assets, hb.services());
     game::Behaviours b;
@@ -50,6 +52,8 @@ class Icons : public testing::Test {
     main->sp = 20;
     hero->levssp = hero->mainsp = 20;
   }
+
+  ~Icons() override { game::g_ghost = false; }
 
   game::TolkBase* icon(double bon) {
     auto* t = dynamic_cast<game::TolkBase*>(w->create("tolk", 74, 204));

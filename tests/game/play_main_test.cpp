@@ -115,12 +115,17 @@ TEST_F(SuperState, SpeedLinesOnePerStepFromTheRightEdge) {
 TEST_F(SuperState, AfterTheDeathTheEndStillSetsTheBaseSpeeds) {
   game::Main& m = l.main();
   m.ult = 300;
-  l.step(10);
-  l.press(rt::Key::Left);
+  l.step(99);
+  l.press(rt::Key::Left);  // the 100th step of the super state
   EXPECT_DOUBLE_EQ(m.sp, 0);
-  l.step(139);
+  EXPECT_DOUBLE_EQ(m.stopult, 1);
+  l.step(49);
+  EXPECT_DOUBLE_EQ(m.stopult, 1);
+  EXPECT_DOUBLE_EQ(m.sp, 0);
+  l.step();  // the 150th, before the defeat's hand-over leaves the room
   EXPECT_DOUBLE_EQ(m.stopult, 0);
   EXPECT_DOUBLE_EQ(m.sp, 20);
+  EXPECT_DOUBLE_EQ(l.lev()->sp, 20);
 }
 
 TEST_F(SuperState, GaugeOverTheTopIsClampedByTheDraw) {

@@ -301,6 +301,19 @@ TEST_F(RendererTest, PauseCaptureThroughAScreenshotFile) {
   EXPECT_FALSE(g.save_screenshot((dir / "missing" / "pauseBG.png").string()));
 }
 
+TEST_F(RendererTest, ASurfaceDrawnIntoWithoutEndKeepsEveryDraw) {
+  const rt::SurfaceId s = g.surface_create(5000, 1);
+  g.surface_set_target(s);
+  g.clear(rt::kBlack, 1);
+  for (int i = 0; i < 5000; ++i)
+    g.draw(rect(i + 0.25, 0, i + 0.75, 1, rt::Color{static_cast<std::uint8_t>(i % 251), 7, 9}));
+  g.surface_reset_target();
+  for (int i : {0, 4094, 4095, 4096, 4999}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(g.pixel(s, i, 0), (Px{static_cast<std::uint8_t>(i % 251), 7, 9, 255}));
+  }
+}
+
 TEST(PngStore, RoundTripsAndRejectsOtherFiles) {
   const fs::path dir = fs::temp_directory_path() / ("zubbo-png-" + std::to_string(::getpid()));
   fs::create_directories(dir);

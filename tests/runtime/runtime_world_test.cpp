@@ -278,6 +278,40 @@ TEST_F(WorldTest, LogoFaderPhasesAndRoomChange) {
   EXPECT_EQ(trace, (std::vector<std::string>{"0 room logo", "0 create logo_ob 0 0", "110 room menu"}));
 }
 
+TEST_F(WorldTest, OneFrameRunsItsPhasesInOrder) {
+  auto& h = kind("all", 2, [](KindDef& d) { d.collides = {3}; });
+  h.alarm = [&](Probe&, int) { log.push_back("alarm"); };
+  h.async = [&](Probe&, const AsyncEvent&) { log.push_back("async"); };
+  h.key_press = [&](Probe&, Key) { log.push_back("key"); };
+  h.press = [&](Probe&) { log.push_back("press"); };
+  h.release = [&](Probe&) { log.push_back("release"); };
+  h.step = [&](Probe& p) { log.push_back("step x" + num_to_text(p.x)); };
+  h.animation_end = [&](Probe& p) { log.push_back("animation end frame " + num_to_text(p.frame)); };
+  h.collision = [&](Probe& p, int, Instance&) { log.push_back("collision x" + num_to_text(p.x)); };
+  h.draw = [&](Probe&) { log.push_back("draw"); };
+  h.gui_begin = [&](Probe&) { log.push_back("gui begin"); };
+  h.gui = [&](Probe&) { log.push_back("gui"); };
+  kind("other", 3);
+  start_empty();
+  Probe* p = make("all", 0, 0);
+  p->alarm[0] = 1;
+  p->frame = 3;  // the last of four
+  p->set_hspeed(10);
+  make("other", 20, 0);
+  async.pending.push_back(AsyncEvent{});
+  Input in;
+  in.pointer_x = in.pointer_y = 5;
+  in.pressed = in.released = true;
+  in.key_pressed[static_cast<int>(Key::Enter)] = true;
+  world->set_input(in);
+  run(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"alarm", "async", "key", "press", "release", "step x0",
+                                           "animation end frame 0", "collision x10", "draw",
+                                           "gui begin", "gui"}));
+  EXPECT_EQ(gfx.log.front(), "room 0 0");
+  EXPECT_EQ(gfx.log.back(), "end");
+}
+
 // ---------------------------------------------------------------------------------------
 // Creation, removal, snapshots
 
@@ -590,6 +624,25 @@ TEST_F(WorldTest, ThePassSkipsRemovedAndMovedAwayAndInstancesWithoutBoxes) {
   make("second", 0, 0);
   run(1);
   EXPECT_EQ(log, (std::vector<std::string>{"remover 0", "remover 10"}));
+}
+
+TEST_F(WorldTest, AnInstanceMovedByARuleIsMetWhereItNowIs) {
+  kind("ball", 5);
+  kind("pusher", 1, [](KindDef& d) { d.collides = {5}; }).collision = [&](Probe&, int, Instance& o) {
+    log.push_back("pushed");
+    o.x = 1000;
+  };
+  kind("catcher", 2, [](KindDef& d) { d.collides = {5}; }).collision =
+      [&](Probe& p, int, Instance& o) { log.push_back("caught at " + num_to_text(o.x) + " by " + num_to_text(p.x)); };
+  start_empty();
+  // Other balls far below, so the two places lie in different cells of the pass's grid.
+  for (int i = 0; i < 40; ++i) make("ball", i * 30, 400);
+  make("pusher", 0, 0);
+  make("ball", 10, 0);
+  make("catcher", 0, 0);     // where the ball was: no longer met
+  make("catcher", 1010, 0);  // where it went
+  run(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"pushed", "caught at 1000 by 1010"}));
 }
 
 TEST_F(WorldTest, DeactivatedInstancesTakeNoPartInThePass) {
@@ -1185,6 +1238,24 @@ TEST_F(ParticleTest, EmitterRegions) {
   for (const Particle& p : burst(5, 5, 6, 6, Distribution::Gaussian)) {
     ASSERT_EQ(p.x, 5);
     ASSERT_EQ(p.y, 6);
+  }
+}
+
+TEST_F(ParticleTest, AWiggleSwingsAboutTheCourseWithoutAddingUp) {
+  start_empty();
+  const int ps = world->part_system_create(nullptr, 0);
+  ParticleType& t = world->part_type(type);
+  t.speed_min = t.speed_max = 2;
+  t.dir_min = t.dir_max = 90;
+  t.dir_wiggle = 20;
+  t.life_min = t.life_max = 270;
+  world->part_particles_create(ps, 0, 0, type, 50);
+  run(270);
+  ASSERT_EQ(world->particle_count(ps), 50);
+  const double reach = 270 * 2;
+  for (const Particle& p : world->part_system(ps)->particles) {
+    EXPECT_LE(p.y, -reach * dcos(20) + 1e-6);  // always heading up within 20 degrees
+    EXPECT_LE(std::fabs(p.x), reach * dsin(20) + 1e-6);
   }
 }
 

@@ -18,13 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct GameRun {
   int exit_code = -1;
   std::string err;
 };
 
-// Runs the game with the arguments, stderr captured, stdin closed.
-Run run_game(const std::vector<std::string>& args, const fs::path& err_file) {
+// Runs the game with the arguments, its stderr captured.
+GameRun run_game(const std::vector<std::string>& args, const fs::path& err_file) {
   pid_t pid = fork();
   if (pid == 0) {
     std::vector<char*> argv{const_cast<char*>(ZUBBO_GAME)};
@@ -35,7 +35,7 @@ Run run_game(const std::vector<std::string>& args, const fs::path& err_file) {
     execv(ZUBBO_GAME, argv.data());
     _exit(127);
   }
-  Run r;
+  GameRun r;
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
   std::ifstream in(err_file);
@@ -58,7 +58,7 @@ class Smoke : public ::testing::Test {
 TEST_F(Smoke, RunsTwoHundredFramesAndSavesAScreenshot) {
   fs::path shot = dir_ / "shot.png";
   fs::path data = dir_ / "data";
-  Run r = run_game({"--data-dir", data.string(), "--frames", "200", "--screenshot", shot.string(), "--verbose"},
+  GameRun r = run_game({"--data-dir", data.string(), "--frames", "200", "--screenshot", shot.string(), "--verbose"},
                    dir_ / "err.txt");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::printf("%s", r.err.c_str());  // the start-up time, among others
@@ -95,13 +95,13 @@ TEST_F(Smoke, BadArgumentsGetOneLineAndExitCodeTwo) {
       {{"--fly"}, "unknown option --fly"},
   };
   for (const Case& c : cases) {
-    Run r = run_game(c.args, dir_ / "err.txt");
+    GameRun r = run_game(c.args, dir_ / "err.txt");
     EXPECT_EQ(r.exit_code, 2) << c.says;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   // An unknown room is found once the game is installed.
-  Run r = run_game({"--room", "no_such_room", "--data-dir", dir_.string(), "--frames", "1"}, dir_ / "err.txt");
+  GameRun r = run_game({"--room", "no_such_room", "--data-dir", dir_.string(), "--frames", "1"}, dir_ / "err.txt");
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.err.find("zubbo: no room named no_such_room\n"), std::string::npos) << r.err;
 }

@@ -68,7 +68,9 @@ class Level:
         self.ymin, self.ymax = 0, 800
         self.filler_ys = YS
         self.zigzag = None  # (col0, col1): filler points alternate between the extremes
+        self.zigzag_spare = 0  # filler points kept for outside the zigzag
         self.flat_end = None  # (col0, y): the path's last, longest level stretch
+        self.keep_empty = []  # (col0, col1): no filler point between these columns
 
     def row(self, c, y, kind, pinned=False, lo=-1e9, hi=1e9):
         self.rows.append((c, y, kind, pinned, lo, hi))
@@ -187,7 +189,22 @@ def build_path(lv, rng):
         p.pending.discard(c)
         if not attain_one(p, c, t, rng):
             return None
-    # Filler points up to the count.
+    # The zigzag: teeth between the extremes, a tooth every two or three columns.
+    if lv.zigzag:
+        budget = lv.point_count - len(p.cols) - lv.zigzag_spare
+        cs = sorted(c for c in p.cols if lv.zigzag[0] <= c <= lv.zigzag[1])
+        for a, b in zip(cs, cs[1:]):
+            c = a + rng.randint(2, 3)
+            while c <= b - 2 and budget > 0:
+                prev = p.cols[max(k for k in p.cols if k < c)]
+                ys = [y for y in lv.filler_ys if (y >= 569 if prev <= 356 else y <= 213)]
+                rng.shuffle(ys)
+                for y in ys:
+                    if p.try_add(c, y):
+                        budget -= 1
+                        break
+                c += rng.randint(2, 3)
+    # Filler points up to the count, each near where the path already runs.
     tries = 0
     while len(p.cols) < lv.point_count and tries < 20000:
         tries += 1
@@ -195,18 +212,15 @@ def build_path(lv, rng):
         gaps = [(a, b) for a, b in zip(cs, cs[1:]) if b - a >= 2 * lv.min_dx]
         if lv.flat_end:
             gaps = [(a, b) for a, b in gaps if a < lv.flat_end[0]]
+        gaps = [(a, b) for a, b in gaps if not any(a >= k0 and b <= k1 for k0, k1 in lv.keep_empty)]
         if not gaps:
             break
         weights = [b - a for a, b in gaps]
         a, b = rng.choices(gaps, weights)[0]
         c = rng.randint(a + lv.min_dx, b - lv.min_dx)
-        if lv.zigzag and lv.zigzag[0] <= c <= lv.zigzag[1]:
-            prev = p.cols[a]
-            ys = [y for y in lv.filler_ys if (y >= 533 if prev <= 356 else y <= 249)]
-        else:
-            ys = list(lv.filler_ys)
-        y = rng.choice(ys)
-        p.try_add(c, y)
+        here = y_at(p.pts(), GX(c))
+        ys = sorted(lv.filler_ys, key=lambda y: abs(y - here))[:5]
+        p.try_add(c, rng.choice(ys))
     if len(p.cols) != lv.point_count:
         return None
     return p
@@ -319,6 +333,7 @@ def level2(rng):
     lv.ymin, lv.ymax = 71, 640
     lv.filler_ys = [y for y in YS if 107 <= y <= 604]
     lv.flat_end = (col(47844), 356)
+    lv.keep_empty = [(0, 7)]  # the first candy at 391
     for x, y in [(1444, 391), (1693, 391), (8129, 142), (17231, 640), (17942, 71), (20360, 640),
                  (23951, 213), (25409, 213), (34796, 640), (47844, 356), (52431, 356)]:
         lv.pinned_points.append((col(x), y))
@@ -438,9 +453,8 @@ def level2(rng):
     lv.extra_points += [(rng.randint(50, 100), 640), (rng.randint(1205, 1215), 640)]
     # Orders inside equal-x groups as the design lists them: top first, except 35400 and
     # 49124 / 49942, bottom first.
-    bottom_first = {955, 1341, 1364, 1148}
+    bottom_first = {955, 1341, 1364}
     lv.rows.sort(key=lambda r: (r[0], 0 if (r[2] == "B") == (r[0] in bottom_first) else 1))
-    # At 42262 the design lists the top wall first.
     return lv
 
 
@@ -456,6 +470,8 @@ def level3(rng):
     lv.filler_ys = [y for y in YS if 142 <= y <= 640]
     lv.flat_end = (col(50120), 391)
     lv.zigzag = (32, 320)
+    lv.zigzag_spare = 20
+    lv.keep_empty = [(0, 32)]  # level at 356 up to 2582: the first candy at 356
     for x, y in [(1444, 356), (2582, 356), (4751, 640), (5782, 356), (5818, 462), (8804, 640),
                  (9658, 640), (11969, 142), (14636, 178), (15738, 178), (26938, 640),
                  (50120, 391), (53071, 391)]:
@@ -609,6 +625,40 @@ def render(lv, path, seed):
     return "\n".join(out) + "\n"
 
 
+def gaps_between(lv, x0, x1, kind=None):
+    xs = sorted({GX(r[0]) for r in lv.rows if x0 <= GX(r[0]) <= x1 and (kind is None or r[2] == kind)})
+    return [b - a for a, b in zip(xs, xs[1:])]
+
+
+def spacing(lv, x0, x1, lo, hi, kind=None, what=""):
+    """The stated spacing: every gap within lo..hi, both ends reached (hi None: at least lo)."""
+    g = gaps_between(lv, x0, x1, kind)
+    if hi is None:
+        return [] if min(g) >= lo else ["%s: gap %d under %d" % (what, min(g), lo)]
+    if min(g) != lo or max(g) != hi:
+        return ["%s: gaps %d..%d, not %d..%d" % (what, min(g), max(g), lo, hi)]
+    return []
+
+
+def extra2(lv, pts):
+    errs = spacing(lv, 30458, 35151, 213, 249, "T", "ceiling at 142")
+    visits = sum(1 for i, (_, y) in enumerate(pts) if y == 640 and (i == 0 or pts[i - 1][1] != 640))
+    if visits != 6:
+        errs.append("640 reached %d times" % visits)
+    return errs
+
+
+def extra3(lv, pts):
+    return (spacing(lv, 5604, 11898, 782, None, what="bottom walls at 569") +
+            spacing(lv, 16556, 20716, 142, 463, what="ceiling of fifteen") +
+            spacing(lv, 22244, 25373, 462, 604, what="walls in turn") +
+            spacing(lv, 36396, 41729, 462, 569, what="slalom") +
+            spacing(lv, 42369, 45533, 569, None, what="bottom walls at 604"))
+
+
+EXTRA = {2: extra2, 3: extra3}
+
+
 def generate(n, first_seed):
     maker = {2: level2, 3: level3}[n]
     for seed in range(first_seed, first_seed + 500):
@@ -617,7 +667,7 @@ def generate(n, first_seed):
         path = place(lv, rng)
         if path is None:
             continue
-        errs = check(lv, lv.rows, path.pts())
+        errs = check(lv, lv.rows, path.pts()) + EXTRA[n](lv, path.pts())
         if errs:
             continue
         return seed, lv, path

@@ -15,6 +15,8 @@ struct ParticleType {
   Color c1 = kWhite, c2 = kWhite, c3 = kWhite;
   int alpha_points = 1;  // as color_points
   double a1 = 1, a2 = 1, a3 = 1;
+  // A wiggle swings the value to and fro about its course (by up to the amount given),
+  // once every kWiggleFrames frames; it never adds up.
   double speed_min = 0, speed_max = 0, speed_incr = 0, speed_wiggle = 0;
   double dir_min = 0, dir_max = 0, dir_incr = 0, dir_wiggle = 0;
   double grav_amount = 0, grav_dir = 270;  // copied into each particle at its birth
@@ -23,6 +25,8 @@ struct ParticleType {
   Blend blend = Blend::Normal;
   int life_min = 100, life_max = 100;
 };
+
+inline constexpr int kWiggleFrames = 30;
 
 enum class RegionShape { Rectangle, Ellipse };
 enum class Distribution { Even, Gaussian };
@@ -40,6 +44,7 @@ struct Particle {
   double grav_amount = 0, grav_dir = 270;
   double hs = 0, vs = 0;  // gravity's accumulated motion
   int age = 0, life = 1;
+  double wiggle_phase = 0;  // 0..1: where this particle starts its wiggle swing
 };
 
 struct ParticleSystem {

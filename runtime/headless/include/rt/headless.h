@@ -4,7 +4,7 @@
 // folder, whether the drawing surface is available. The random seed is the world's own
 // (World::rng().reseed).
 //
-// Time: the clock starts at kHeadlessStart and advances by its per-frame step (1/60 s
+// Time: the clock starts at headless_start_time() and advances by its per-frame step (1/60 s
 // unless set otherwise, 0 keeps it fixed) at every end of frame of the renderer. One-shot
 // sounds play for HeadlessAudio::kOneShotFrames frames, looping ones until stopped; a
 // message box closes at the end of the frame it was opened in.
@@ -384,7 +384,8 @@ class HeadlessBackend {
   HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
   Services services();
-  // Sends every traced call through world.trace (which adds the frame number).
+  // Sends every traced call through world.trace (which adds the frame number). The link
+  // holds the world by reference: attach the next world, or set_trace({}), once it is gone.
   void attach(World& world);
   void set_trace(TraceFn fn);
   void set_data_dir(const std::string& dir) { ini.set_data_dir(dir); }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "rt/ini_file.h"
 #include "rt/sdl_audio.h"
@@ -55,6 +57,8 @@ class SdlApp {
 
   Services services();
   Settings settings;  // loaded from the data folder
+  // How long each part of the start-up took, in milliseconds, in order.
+  std::vector<std::pair<std::string, double>> startup_ms;
 
   // Runs the world until it or the player quits, or, with frames >= 0, for that many
   // steps. first_frame runs once, after the first frame is shown.

@@ -2,6 +2,7 @@
 // call still answers (handles included) and nothing is heard.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "rt/assets.h"
@@ -18,7 +19,7 @@ class AlAudio final : public Audio {
   AlAudio(const AlAudio&) = delete;
   AlAudio& operator=(const AlAudio&) = delete;
 
-  // Synthesises every sound of the table into a buffer.
+  // Starts synthesising every sound of the table; the table must outlive the audio.
   void load(const AssetTable& assets);
   bool silent() const { return context_ == nullptr; }
 
@@ -35,6 +36,10 @@ class AlAudio final : public Audio {
     int priority = 0;
   };
   bool voice_playing(const Voice& v) const;
+  unsigned buffer(SoundId sound);  // made on first use
+  struct Synth;
+  std::unique_ptr<Synth> synth_;
+  std::vector<bool> made_;
 
   void* device_ = nullptr;   // ALCdevice
   void* context_ = nullptr;  // ALCcontext

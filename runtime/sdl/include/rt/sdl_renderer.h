@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,10 +25,13 @@ class SdlRenderer final : public Renderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  // Paints every sprite frame and background of the table into textures; a PNG named
-  // after a sprite or background in png_dir (when not empty) replaces the painted one.
-  // Opens the fonts. The table must outlive the renderer.
+  // Starts painting every sprite frame and background of the table on a few threads;
+  // each is uploaded as a texture when first drawn or once painted. A PNG named after a
+  // sprite or background in png_dir (when not empty) replaces the painted one. Opens the
+  // fonts. The table must outlive the renderer.
   void load_assets(const AssetTable& assets, const std::string& png_dir);
+  // Waits for every picture and uploads it.
+  void finish_loading();
 
   // Shows what end_frame finished.
   void present();
@@ -68,12 +72,17 @@ class SdlRenderer final : public Renderer {
  private:
   struct Tex {
     SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
+    int w = 0, h = 0;               // drawn size
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the part of the texture it shows
+    bool owner = true;              // frames of one sprite share its texture
   };
   struct Picture {  // a sprite, a run-time image or a background: its frames
     std::vector<Tex> frames;
     double xorig = 0, yorig = 0;
+    bool loaded = true;   // false: an asset not uploaded yet
+    int first_job = 0;    // its first painting job
   };
+  struct Loader;
   struct Target {  // a render target and how coordinates map onto it
     SDL_Texture* tex = nullptr;  // null: the window
     double ox = 0, oy = 0, sx = 1, sy = 1;  // pixel = o + s * (coordinate - origin)
@@ -84,8 +93,12 @@ class SdlRenderer final : public Renderer {
     long long last_used = 0;
   };
 
-  const Picture* picture(int id) const;
-  const Picture* background(int id) const;
+  const Picture* picture(int id);     // uploads an asset's picture on first use
+  const Picture* background(int id);
+  SDL_Surface* override_png(const std::string& name) const;
+  void upload_sprite(int i);
+  void upload_background(int i);
+  void upload_painted(double budget_ms);  // uploads pictures already painted, for a while
   void apply_target(const Target& t);
   void draw_texture(const Tex& t, double x, double y, double xorig, double yorig, double xs,
                     double ys, double angle, Color c, double alpha, Blend blend);
@@ -98,11 +111,15 @@ class SdlRenderer final : public Renderer {
   Tex make_target(double w, double h);
   Image read_texture(SDL_Texture* tex, int x, int y, int w, int h);
   void compose_screen();  // the drawing surface stretched over the window's screen area
+  void flush();           // sends the pictures queued since the last flush
   void make_shapes();
 
   SDL_Renderer* sdl_;
   const AssetTable* assets_ = nullptr;
   std::vector<Picture> sprites_, backgrounds_;
+  std::string png_dir_;
+  std::unique_ptr<Loader> loader_;
+  bool all_uploaded_ = false;
   std::unordered_map<int, Picture> images_;  // run-time images, ids from 100000
   int next_image_ = 100000;
   std::array<Tex, 5> shapes_{};  // by Shape: Sprite (unused), Star, Spark, Snow, Pixel
@@ -123,6 +140,15 @@ class SdlRenderer final : public Renderer {
   std::array<bool, 4> write_{true, true, true, true};
   SDL_BlendMode rgb_only_blend_, rgb_only_copy_;
   bool custom_blend_ = false;
+
+  // Pictures drawn one after another from one texture in one blend mode go out as one
+  // geometry call.
+  struct Batch {
+    SDL_Texture* tex = nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+  } batch_;
 
   std::vector<DrawCmd> gui_cmds_, last_gui_cmds_;  // the interface layer, kept for captures
   double gui_w_ = 1280, gui_h_ = 720, last_gui_w_ = 1280, last_gui_h_ = 720;
