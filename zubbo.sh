@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Zubbo: build and play, or build and test, on a Debian machine.
-#   ./zubbo.sh play [game options]   installs what is missing, builds build/ (Release), starts the game
+#   ./zubbo.sh play [game options]   installs what is missing, builds build/ (optimised), starts the game
 #   ./zubbo.sh test                  installs what is missing, builds build-test/ with the sanitizers
 #                                    and runs every test (the exit code is ctest's)
 set -euo pipefail
@@ -42,7 +42,7 @@ cmd="${1:-}"
 case "$cmd" in
   play)
     ensure_packages
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZUBBO_SDL=ON
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUBBO_SDL=ON
     cmake --build build -j"$(build_jobs)" --target zubbo
     exec ./build/zubbo "$@"
     ;;

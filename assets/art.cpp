@@ -1044,6 +1044,7 @@ void add_all(rt::AssetTable& table) {
   add_bonus_art(b);
   add_level_art(b);
   add_screen_art(b);
+  add_pause_art(b);
   b.install();
 }
 

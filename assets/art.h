@@ -166,6 +166,7 @@ void add_contact_art(Book& b);  // head-up display, result backdrops, contact so
 void add_bonus_art(Book& b);    // pickups and active-bonus icons
 void add_level_art(Book& b);    // backgrounds of the worlds
 void add_screen_art(Book& b);   // screens
+void add_pause_art(Book& b);    // the pause menu
 
 // Registers everything and installs the painters into the table.
 void add_all(rt::AssetTable& table);

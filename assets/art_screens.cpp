@@ -109,7 +109,7 @@ Glyph glyph(char ch) {
       return {0.7,
               {ln(0, 0, 0, 1), ln(0, 0, 0.42, 0), ac(0.42, 0.26, 0.26, -90, 90), ln(0.42, 0.52, 0, 0.52),
                ln(0.36, 0.52, 0.7, 1)}};
-    case 'S': return {0.72, {ac(0.36, 0.26, 0.26, 90, 335), ac(0.36, 0.74, 0.26, -90, 155)}};
+    case 'S': return {0.56, {ac(0.28, 0.26, 0.26, 90, 335), ac(0.28, 0.74, 0.26, -90, 155)}};
     case 'T': return {0.7, {ln(0, 0, 0.7, 0), ln(0.35, 0, 0.35, 1)}};
     case 'U': return {0.78, {ln(0, 0, 0, 0.6), ac(0.39, 0.6, 0.39, 0, 180), ln(0.78, 0.6, 0.78, 0)}};
     case 'V': return {0.8, {ln(0, 0, 0.4, 1), ln(0.4, 1, 0.8, 0)}};
@@ -410,7 +410,7 @@ void paint_title(Canvas& c) {
 }
 
 // The mascot peeking in beside the title; frame 1 blinks.
-void paint_mascot(Canvas& c, int frame) {
+void paint_mascot_full(Canvas& c, int frame) {
   const double m = c.w() / 2.0;
   Canvas body(c.w(), c.h());
   body.fill_circle(m - 62, m - 66, 24, {170, 90, 230, 255});  // ears
@@ -447,6 +447,31 @@ void paint_mascot(Canvas& c, int frame) {
   mouth.outline(kInk, 3);
   c.draw(mouth, 0, 0);
   c.fill_ellipse(m - 38, m - 58, 16, 9, {255, 255, 255, 150});
+}
+
+// The mascot is drawn at 230 x 230 and brought down to the sprite's size.
+void paint_mascot(Canvas& c, int frame) {
+  Canvas full(230, 230);
+  paint_mascot_full(full, frame);
+  const double k = 230.0 / c.w();
+  for (int y = 0; y < c.h(); ++y) {
+    for (int x = 0; x < c.w(); ++x) {
+      // Box filter over the source pixels this one covers.
+      float acc[4] = {0, 0, 0, 0};
+      int n = 0;
+      for (int sy = static_cast<int>(y * k); sy < static_cast<int>((y + 1) * k) && sy < 230; ++sy) {
+        for (int sx = static_cast<int>(x * k); sx < static_cast<int>((x + 1) * k) && sx < 230; ++sx) {
+          const auto p = full.at(sx, sy);
+          for (int i = 0; i < 4; ++i) acc[i] += p[static_cast<size_t>(i)];
+          ++n;
+        }
+      }
+      if (n == 0 || acc[3] <= 0) continue;
+      const float a = acc[3] / static_cast<float>(n);
+      const auto ch = [&](int i) { return static_cast<std::uint8_t>(std::clamp(acc[i] / acc[3] * 255.0f, 0.0f, 255.0f)); };
+      c.blend_pixel(x, y, {ch(0), ch(1), ch(2), static_cast<std::uint8_t>(std::clamp(a * 255.0f, 0.0f, 255.0f))});
+    }
+  }
 }
 
 void paint_music(Canvas& c, int frame) {
@@ -512,11 +537,11 @@ void paint_level_button(Canvas& c, int frame) {
   if (locked) {
     // The padlock under the number.
     Canvas lock(c.w(), c.h());
-    lock.arc(m, m + 22, 11, 6, 180, 360, {90, 90, 110, 255});
-    lock.fill_round_rect(m - 16, m + 22, m + 16, m + 44, 5, {250, 200, 60, 255});
+    lock.arc(m, m + 31, 8, 5, 180, 360, {90, 90, 110, 255});
+    lock.fill_round_rect(m - 12, m + 31, m + 12, m + 47, 4, {250, 200, 60, 255});
     lock.outline(kInk, 2);
     c.draw(lock, 0, 0);
-    c.fill_circle(m, m + 32, 3.5, kInk);
+    c.fill_circle(m, m + 38, 2.6, kInk);
   }
 }
 
@@ -706,15 +731,15 @@ void paint_level_failed(Canvas& c) {
   panel(c, 40, 60, c.w() - 40, c.h() - 6, {70, 60, 120, 235}, {140, 150, 200, 255});
   ribbon_banner(c, "LEVEL FAILED", {120, 130, 200, 255}, {80, 80, 150, 255}, 64, 46);
   // A sad little cloud with rain in the middle of the panel.
-  const double cx = c.w() / 2.0, cy = 170;
-  cloud(c, cx, cy, 46, {235, 240, 255, 255});
+  const double cx = c.w() / 2.0, cy = 200;
+  cloud(c, cx, cy, 62, {235, 240, 255, 255});
   Canvas face(c.w(), c.h());
-  face.fill_circle(cx - 16, cy - 30, 4, kInk);
-  face.fill_circle(cx + 16, cy - 30, 4, kInk);
-  face.arc(cx, cy - 8, 12, 3.5, 200, 340, kInk);
+  face.fill_circle(cx - 20, cy - 40, 5, kInk);
+  face.fill_circle(cx + 20, cy - 40, 5, kInk);
+  face.arc(cx, cy - 12, 15, 4.5, 200, 340, kInk);
   c.draw(face, 0, 0);
-  for (int i = 0; i < 5; ++i)
-    c.line(cx - 48 + i * 24, cy + 14, cx - 56 + i * 24, cy + 38, 4, {120, 180, 255, 220});
+  for (int i = 0; i < 6; ++i)
+    c.line(cx - 75 + i * 30, cy + 18, cx - 84 + i * 30, cy + 48, 5, {120, 180, 255, 220});
 }
 
 void paint_lose_bg(Canvas& c) {
@@ -723,8 +748,8 @@ void paint_lose_bg(Canvas& c) {
   Dice d(5);
   for (int i = 0; i < 70; ++i) c.fill_circle(d.range(0, W), d.range(0, H * 0.7), d.range(1, 2.6), {255, 255, 255, 180});
   for (int i = 0; i < 6; ++i) cloud(c, 120 + i * 220.0, H - 40 + (i % 2) * 20, 70, {90, 80, 150, 255});
-  c.fill_circle(1080, 150, 50, {250, 245, 210, 255});
-  c.fill_circle(1060, 138, 44, {40, 40, 90, 255});
+  c.fill_circle(1130, 250, 46, {250, 245, 210, 255});
+  c.fill_circle(1111, 239, 40, {48, 44, 98, 255});
 }
 
 // ---- Cards ------------------------------------------------------------------------------
@@ -988,7 +1013,7 @@ void add_screen_art(Book& b) {
 
   // Title.
   b.sprite(centred("name1_s", 860, 320), [](Canvas& c, int) { paint_title(c); });
-  b.sprite(centred("name2_s", 230, 230, 2), paint_mascot);
+  b.sprite(centred("name2_s", 170, 170, 2), paint_mascot);
   b.sprite(centred("but1_s", 320, 140, 2, 6), [](Canvas& c, int f) {
     paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 56, 0, {}, 0});
   });
@@ -1020,8 +1045,13 @@ void add_screen_art(Book& b) {
   // Map.
   b.sprite(centred("bt_lev1_s", 120, 120, 6, 8), paint_level_button);
   b.sprite(centred("star_s", 200, 200), [](Canvas& c, int) { paint_star(c); });
-  b.sprite(centred("play_map_s", 300, 130, 2, 6), [](Canvas& c, int f) {
-    paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 44, 30, icon_triangle, -98});
+  // The play button: the level's cost and a bolt are drawn over the light badge on its left.
+  b.sprite(centred("play_map_s", 320, 130, 2, 6), [](Canvas& c, int f) {
+    paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 44, 62, {}, 0});
+    const double cy = (6 + c.h() - 10) / 2.0 + (f ? 4 : 0);
+    Canvas badge(c.w(), c.h());
+    badge.fill_round_rect(26, cy - 30, 128, cy + 30, 30, {20, 110, 50, 200});
+    c.draw(badge, 0, 0);
   });
 
   // Victory.

@@ -23,6 +23,8 @@ void add_core_behaviours(Behaviours& b);    // general, logo_ob (core/)
 void add_play_behaviours(Behaviours& b);    // main, hero1, candies, walls, texts (core/)
 void add_level_behaviours(Behaviours& b);   // lev000, lev1 ... lev50 (levels/)
 void add_screen_behaviours(Behaviours& b);  // the screens (screens/)
+void add_pause_behaviours(Behaviours& b);   // the pause menu bot0, bot2, bot3, bot4 (core/)
+void add_shop_behaviours(Behaviours& b);    // the upgrade shop upgrading, up4, but_upgrade (screens/)
 
 // Fills the asset table: every sprite, background, sound, font and path.
 void install_assets(rt::AssetTable& assets);

@@ -113,7 +113,7 @@ void draw_lifes(rt::World& w, Main& m) {
   // The result: the backdrop zooms in, and the draw whose scale passes 1 hands over.
   if (rt::eq(m.vict, 1)) {
     zoom(w, m, "back1_s");
-    if (m.xsc > 1) hand_over_victory(w, m);
+    if (rt::gt(m.xsc, 1)) hand_over_victory(w, m);
   }
   if (rt::eq(m.vict, 2)) {
     zoom(w, m, "back2_s");

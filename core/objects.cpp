@@ -9,6 +9,7 @@
 #include "core/general_internal.h"
 #include "core/globals.h"
 #include "core/objects.h"
+#include "screens/shop.h"
 
 namespace game {
 
@@ -142,7 +143,9 @@ void add_rooms(rt::World& world) {
   world.add_room(std::move(logo));
   for (const char* name :
        {"menu", "menu2", "map", "upgrade", "credits", "victory", "lose", "winner", "newcard"}) {
-    world.add_room(screen_room(name));
+    rt::RoomDef r = screen_room(name);
+    if (r.name == "upgrade") fill_shop_room(r);
+    world.add_room(std::move(r));
   }
   for (int n = 1; n <= 50; ++n) {
     rt::RoomDef r;
@@ -162,6 +165,8 @@ void install(rt::World& world) {
   add_play_behaviours(behaviours);
   add_level_behaviours(behaviours);
   add_screen_behaviours(behaviours);
+  add_shop_behaviours(behaviours);
+  add_pause_behaviours(behaviours);
   world.add_family(obj::wall_family, "wall1");
   world.add_family(obj::enemy_family, "vrag1");
   world.add_family(obj::enemy_shot_family, "buls");

@@ -1,6 +1,6 @@
-// The pause button `bot1` of a level: its creation and its drawing. The pause it opens
-// belongs to the pause menu.
+// The pause button `bot1` of a level: its creation, its drawing and the pause it opens.
 #include "core/globals.h"
+#include "core/pause.h"
 #include "core/play.h"
 
 namespace game {
@@ -29,5 +29,28 @@ void PauseButton::on_draw() {
   if (!w.gfx().image_exists(id)) return;
   w.draw_sprite_stretched(id, 0, 0, 0, 1280, 720);
 }
+
+// Pressed on it: frame 1; any release: frame 0. A release over it while it shows frame 1
+// pauses, in this order: layer 2's drift stopped, the six layer speeds stored and
+// stopped, the click, the button hidden, the menu made, then the pause itself.
+void PauseButton::on_press() { frame = 1; }
+
+void PauseButton::on_release() {
+  if (rt::ne(frame, 1) || rt::ne(vis, 1) || rt::ne(game_is_paused(), 0)) return;
+  rt::World& w = world();
+  w.backgrounds[2].vspeed = 0;
+  double* stored[6] = {&sp0, &sp1, &sp2, &sp3, &sp4, &sp5};
+  for (std::size_t i = 0; i < 6; ++i) *stored[i] = w.backgrounds[i].hspeed;
+  for (std::size_t i = 0; i < 6; ++i) w.backgrounds[i].hspeed = 0;
+  play_click(w);
+  vis = 0;
+  w.create("bot0", 640, 200);
+  w.create("bot2", 340, 400);
+  w.create("bot3", 640, 600);
+  w.create("bot4", 940, 400);
+  game_pause(*this);
+}
+
+void PauseButton::on_global_release() { frame = 0; }
 
 }  // namespace game

@@ -235,6 +235,9 @@ class PauseButton : public rt::Instance {
   void on_create() override;
   void on_draw_gui_begin() override;
   void on_draw() override;
+  void on_press() override;
+  void on_release() override;
+  void on_global_release() override;
 };
 
 }  // namespace game

@@ -136,6 +136,9 @@ SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
     mark_from = now;
   };
   keep_system_libraries_loaded();
+  // Pictures and sounds are made while the window opens.
+  auto paintings = SdlRenderer::start_painting(assets);
+  auto synthesis = AlAudio::start_synthesis(assets);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -164,11 +167,11 @@ SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
   mark("window");
 
   renderer_ = std::make_unique<SdlRenderer>(sdl_);
-  renderer_->load_assets(assets, opt.png_dir);
+  renderer_->load_assets(assets, opt.png_dir, std::move(paintings));
   mark("pictures");
   audio_ = std::make_unique<AlAudio>();
   mark("audio device");
-  audio_->load(assets);
+  audio_->load(assets, std::move(synthesis));
   mark("sounds");
   http_ = std::make_unique<CurlHttp>();
   platform_ = std::make_unique<DesktopPlatform>(opt.data_dir, settings, http_.get(), window_);

@@ -1,6 +1,5 @@
 #include "rt/sdl_audio.h"
 
-#include "background_jobs.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -46,19 +45,20 @@ AlAudio::~AlAudio() {
   alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
-struct AlAudio::Synth : detail::BackgroundJobs<Samples> {
-  using BackgroundJobs::BackgroundJobs;
-};
+std::unique_ptr<AlAudio::Synthesis> AlAudio::start_synthesis(const AssetTable& assets) {
+  std::vector<std::function<Samples()>> work;
+  if (assets.synth_sound) {
+    for (int i = 0; i < assets.sound_count(); ++i) work.emplace_back([&assets, i] { return assets.synth_sound(i); });
+  }
+  return std::make_unique<Synthesis>(std::move(work));
+}
 
-// Sounds are synthesised on a few threads from here on; each gets its buffer when first
-// played (waiting for its synthesis if need be).
-void AlAudio::load(const AssetTable& assets) {
+// Each sound gets its buffer when first played, waiting for its synthesis if need be.
+void AlAudio::load(const AssetTable& assets, std::unique_ptr<Synthesis> synthesis) {
   buffers_.assign(static_cast<size_t>(assets.sound_count()), 0);
   made_.assign(static_cast<size_t>(assets.sound_count()), false);
-  if (!context_ || !assets.synth_sound) return;
-  std::vector<std::function<Samples()>> work;
-  for (int i = 0; i < assets.sound_count(); ++i) work.emplace_back([&assets, i] { return assets.synth_sound(i); });
-  synth_ = std::make_unique<Synth>(std::move(work));
+  if (!context_ || !assets.synth_sound) return;  // silent: nothing to make
+  synth_ = synthesis ? std::move(synthesis) : start_synthesis(assets);
 }
 
 unsigned AlAudio::buffer(SoundId sound) {

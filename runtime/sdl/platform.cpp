@@ -61,6 +61,7 @@ void DesktopPlatform::analytics(const std::string& what,
                                 const std::vector<std::pair<std::string, std::string>>& params) {
   if (!started_) return;
   if (!collector_.empty() && !dry_run_ && http_) {
+    if (what == "start") return;  // the collector hears of the client with its first report
     std::string url = collector_ + (collector_.find('?') == std::string::npos ? "?" : "&");
     url += "v=1&tid=" + escape(tracking_id_) + "&t=" + escape(what);
     for (const auto& [k, v] : params) url += "&" + k + "=" + escape(v);

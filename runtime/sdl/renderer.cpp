@@ -1,7 +1,5 @@
 #include "rt/sdl_renderer.h"
 
-#include "background_jobs.h"
-
 
 #include <SDL_image.h>
 
@@ -241,32 +239,43 @@ void SdlRenderer::make_shapes() {
 // done yet) or, once painted, at the end of a frame. So the first frame waits only for the
 // pictures it shows. A PNG of the same name replaces a painted picture.
 
-struct SdlRenderer::Loader : detail::BackgroundJobs<Image> {
-  using BackgroundJobs::BackgroundJobs;
-};
+std::unique_ptr<SdlRenderer::Paintings> SdlRenderer::start_painting(const AssetTable& assets) {
+  std::vector<std::function<Image()>> work;
+  if (assets.paint_sprite) {
+    for (int i = 0; i < assets.sprite_count(); ++i) {
+      for (int f = 0; f < std::max(1, assets.sprite(i).frames); ++f) {
+        work.emplace_back([&assets, i, f] { return assets.paint_sprite(i, f); });
+      }
+    }
+  }
+  if (assets.paint_background) {
+    for (int i = 0; i < assets.background_count(); ++i) work.emplace_back([&assets, i] { return assets.paint_background(i); });
+  }
+  return std::make_unique<Paintings>(std::move(work));
+}
 
-void SdlRenderer::load_assets(const AssetTable& assets, const std::string& png_dir) {
+void SdlRenderer::load_assets(const AssetTable& assets, const std::string& png_dir,
+                              std::unique_ptr<Paintings> paintings) {
   assets_ = &assets;
   png_dir_ = png_dir;
-  std::vector<std::function<Image()>> work;
+  loader_ = paintings ? std::move(paintings) : start_painting(assets);
+  // The jobs in the order start_painting makes them: the frames of every sprite, then the
+  // backgrounds.
+  int job = 0;
   sprites_.assign(static_cast<size_t>(assets.sprite_count()), {});
-  backgrounds_.assign(static_cast<size_t>(assets.background_count()), {});
   for (int i = 0; i < assets.sprite_count(); ++i) {
     Picture& pic = sprites_[static_cast<size_t>(i)];
     pic.loaded = false;
-    pic.first_job = static_cast<int>(work.size());
-    if (!assets.paint_sprite) continue;
-    for (int f = 0; f < std::max(1, assets.sprite(i).frames); ++f) {
-      work.emplace_back([&assets, i, f] { return assets.paint_sprite(i, f); });
-    }
+    pic.first_job = job;
+    if (assets.paint_sprite) job += std::max(1, assets.sprite(i).frames);
   }
+  backgrounds_.assign(static_cast<size_t>(assets.background_count()), {});
   for (int i = 0; i < assets.background_count(); ++i) {
     Picture& pic = backgrounds_[static_cast<size_t>(i)];
     pic.loaded = false;
-    pic.first_job = static_cast<int>(work.size());
-    if (assets.paint_background) work.emplace_back([&assets, i] { return assets.paint_background(i); });
+    pic.first_job = job;
+    if (assets.paint_background) ++job;
   }
-  loader_ = std::make_unique<Loader>(std::move(work));
 
   for (int i = 0; i < assets.font_count(); ++i) {
     const FontInfo& info = assets.font(i);
@@ -393,16 +402,6 @@ void SdlRenderer::upload_painted(double budget_ms) {
     upload_background(i);
   }
   all_uploaded_ = !waiting;
-}
-
-void SdlRenderer::finish_loading() {
-  for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
-    if (!sprites_[static_cast<size_t>(i)].loaded) upload_sprite(i);
-  }
-  for (int i = 0; i < static_cast<int>(backgrounds_.size()); ++i) {
-    if (!backgrounds_[static_cast<size_t>(i)].loaded) upload_background(i);
-  }
-  all_uploaded_ = true;
 }
 
 const SdlRenderer::Picture* SdlRenderer::picture(int id) {

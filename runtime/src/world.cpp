@@ -782,7 +782,7 @@ void World::phase_collisions() {
       cand[w++] = idx;
     }
     cand.resize(w);
-    std::sort(cand.begin(), cand.end());
+    if (w > 1) std::sort(cand.begin(), cand.end());
   };
 
   // Walk by index: instances made during the pass get their turn too.

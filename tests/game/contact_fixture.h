@@ -106,7 +106,7 @@ class Contact : public play_test::Level {
 
  private:
   static bool scrolls(const std::string& kind) {
-    return kind == "candy1" || kind.rfind("wall", 0) == 0;
+    return kind == "candy1" || kind.rfind("wall", 0) == 0 || kind.rfind("bon", 0) == 0;
   }
   std::size_t seen_ = 0;
 };

@@ -29,6 +29,28 @@ class Probe : public rt::Instance {
   }
 };
 
+// Whether the save file's text holds `key` with `value` (blanks around "=" allowed).
+inline bool saved(const std::string& text, const std::string& key, const std::string& value) {
+  std::string line;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\n') {
+      std::string k, v;
+      const size_t eq = line.find('=');
+      auto trim = [](std::string t) {
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\r')) t.pop_back();
+        while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+        return t;
+      };
+      if (eq != std::string::npos && trim(line.substr(0, eq)) == key && trim(line.substr(eq + 1)) == value)
+        return true;
+      line.clear();
+    } else {
+      line += text[i];
+    }
+  }
+  return false;
+}
+
 class Screens {
  public:
   Screens() : dir_(core_test::fresh_dir()) {

@@ -77,7 +77,7 @@ TEST(MainRoad, FromTheTitleToLevelOneAndBackToTheMap) {
       "room logo",    "room menu",         "room menu2",        "room map", "room level1",
       "ini main candys 12", "ini main level 2", "room victory", "room newcard", "room map"};
   EXPECT_EQ(road(s.trace), want);
-  EXPECT_NE(s.save_text().find("level=2"), std::string::npos);
+  EXPECT_TRUE(screens_test::saved(s.save_text(), "level", "2"));
 
   // The whole trace, for a look.
   std::ofstream out(s.dir() + "/trace.txt");

@@ -230,7 +230,10 @@ TEST(LevelMap, PlayWithTooLittleEnergyOnlyClicks) {
   });
   s.run();
   ASSERT_EQ(s.general().lev_cost, 3);
-  s.tap(1050, 607);
+  // Level 43 lies under the play button here: pressed and released in two frames, the
+  // release finds the play button's rectangle taken and leaves the level alone.
+  s.press(1050, 607);
+  s.release(1050, 607);
   EXPECT_EQ(s.clicks(), 1);
   EXPECT_EQ(s.general().energy, 2);
   s.run();

@@ -268,7 +268,7 @@ TEST(Winner, WritesTheWinnerMarkOnceAndStays) {
   EXPECT_EQ(std::count(s.writes.begin(), s.writes.end(), Written{"main", "win", "1"}), 1);
   EXPECT_EQ(s.plays("victory_so"), 1);
   EXPECT_EQ(s.w().room_name(), "winner");
-  EXPECT_NE(s.save_text().find("win=1"), std::string::npos);
+  EXPECT_TRUE(screens_test::saved(s.save_text(), "win", "1"));
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(MusicSwitch, OffSinceLaunchThenOnThenOff) {
   EXPECT_FALSE(s.hb().audio.is_playing(track));
   EXPECT_EQ(mus->frame, 2);
   EXPECT_EQ(s.writes.back(), (Written{"main", "music", "2"}));
-  EXPECT_NE(s.save_text().find("music=2"), std::string::npos);
+  EXPECT_TRUE(screens_test::saved(s.save_text(), "music", "2"));
   const auto& calls = s.hb().platform.calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "analytics event Menu Music"), 2);
   EXPECT_EQ(s.clicks(), 0);  // the switch has no click

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "rt/sdl_services.h"
@@ -28,6 +30,15 @@ class HttpTest : public ::testing::Test {
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       for (int i = 0; i < 40 && !stopping_; ++i) std::this_thread::sleep_for(50ms);
       res.set_content("late", "text/plain");
+    });
+    server_.Get("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      std::string line;
+      for (const char* k : {"v", "tid", "t", "cd", "ec", "ea"}) {
+        if (req.has_param(k)) line += std::string(k) + "=" + req.get_param_value(k) + " ";
+      }
+      collected_.push_back(line);
+      res.set_content("", "text/plain");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
@@ -55,6 +66,8 @@ class HttpTest : public ::testing::Test {
 
   httplib::Server server_;
   std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> collected_;
   std::atomic<bool> stopping_{false};
   int port_ = 0;
 };
@@ -141,6 +154,26 @@ TEST_F(HttpTest, SentRequestsAreNotAnswered) {
     std::this_thread::sleep_for(16ms);
   }
   EXPECT_EQ(http.pending(), 0);
+}
+
+TEST_F(HttpTest, AnalyticsReportsGoToTheCollector) {
+  rt::CurlHttp http;
+  rt::Settings settings;
+  settings.analytics_collector = url("/collect");
+  rt::DesktopPlatform platform(".", settings, &http, nullptr);
+  platform.analytics_screen("Before");  // not started: nothing is sent
+  platform.analytics_start("ZB-7", false);
+  platform.analytics_screen("GameStart");
+  platform.analytics_event("Menu", "Music & more");
+  auto until = std::chrono::steady_clock::now() + 5s;
+  while (http.pending() > 0 && std::chrono::steady_clock::now() < until) {
+    http.poll();
+    std::this_thread::sleep_for(16ms);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::sort(collected_.begin(), collected_.end());
+  EXPECT_EQ(collected_, (std::vector<std::string>{"v=1 tid=ZB-7 t=event ec=Menu ea=Music & more ",
+                                                  "v=1 tid=ZB-7 t=screenview cd=GameStart "}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using rt::Color;
 using rt::DrawCmd;
 
@@ -221,6 +222,30 @@ TEST_F(RendererTest, StripHasPerVertexColour) {
   EXPECT_GT(right.b, 200);
   EXPECT_LT(right.r, 50);
   EXPECT_EQ(at(img, 350, 150), (Px{0, 0, 0, 255}));
+}
+
+TEST_F(RendererTest, PngBesideTheGameReplacesAPaintedSpriteFrameByFrame) {
+  // Two frames side by side, drawn at the listed 40 x 10 whatever the file's resolution.
+  fs::path dir = fs::temp_directory_path() / "zubbo_png_override";
+  fs::create_directories(dir);
+  rt::Image png{160, 20, {}};
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 160; ++x) png.rgba.insert(png.rgba.end(), {static_cast<std::uint8_t>(x < 80 ? 0 : 255), 255, 0, 255});
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(png.rgba.data(), 160, 20, 32, 160 * 4, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_EQ(IMG_SavePNG(s, (dir / "bar_s.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  rt::SdlRenderer r(sdl_);
+  r.load_assets(assets_, dir.string());
+  for (int frame : {0, 1}) {
+    r.begin_room(rt::View{}, Color{0, 0, 0});
+    r.draw(sprite(400, 300, 1, 0, frame));
+    rt::Image img = r.read_surface(rt::kNone);
+    r.end_frame();
+    EXPECT_EQ(at(img, 420, 300), (Px{frame == 0 ? 0 : 255, 255, 0, 255})) << frame;
+    EXPECT_EQ(at(img, 445, 300), (Px{0, 0, 0, 255})) << "drawn 40 wide";
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(RendererTest, ScreenshotHoldsTheRoomAndTheInterfaceLayer) {

@@ -186,6 +186,21 @@ TEST(IniFileKill, KillBetweenTemporaryFileAndRenameKeepsTheOldFile) {
   ini.close();
 }
 
+// ---- analytics without a collector ----
+
+TEST(DesktopPlatform, AnalyticsWithoutACollectorGoToTheLog) {
+  TempDir dir;
+  rt::DesktopPlatform platform(dir.path(), rt::Settings{}, nullptr, nullptr);
+  platform.analytics_start("ZB-0000", false);
+  platform.analytics_screen("GameStart");
+  platform.analytics_event("Menu", "Music");
+  std::ifstream log(fs::path(dir.path()) / "analytics.log");
+  std::vector<std::string> tails;
+  for (std::string line; std::getline(log, line);) tails.push_back(line.substr(line.find(' ') + 1));  // after the time
+  EXPECT_EQ(tails, (std::vector<std::string>{"ZB-0000 start", "ZB-0000 screenview cd=GameStart",
+                                             "ZB-0000 event ec=Menu ea=Music"}));
+}
+
 // ---- language ----
 
 TEST(DesktopPlatform, LanguageCodeOfALocale) {

@@ -23,7 +23,9 @@ class Instance;
 inline constexpr int kAlarmCount = 12;
 
 // Whom a collision rule or a query names: an object number (a kind's own number, or a
-// family's number, which stands for every member), a kind name, or a kind group name.
+// family's number, which stands for every member), a kind name (standing for its number,
+// so a kind that names a family also stands for the members), a family name given to
+// World::add_family, or a kind group name.
 struct Sel {
   Sel(int number) : number(number) {}  // NOLINT(google-explicit-constructor)
   Sel(const char* name) : name(name) {}  // NOLINT(google-explicit-constructor)
@@ -44,7 +46,10 @@ struct KindDef {
   bool persistent = false;
   std::vector<int> families;      // family numbers this kind belongs to (besides its own number)
   std::vector<std::string> groups;  // kind groups
-  std::vector<Sel> collides;      // collision rules, in the order they run
+  // Collision rules, in the order they run. Each frame, for every overlapping other
+  // instance a rule names, on_collision runs once (rule index, other), the others in
+  // creation order; an instance never meets itself.
+  std::vector<Sel> collides;
 };
 
 // An instance. Game kinds derive from it and override the events they handle.
@@ -58,9 +63,13 @@ class Instance {
   virtual void on_step() {}
   virtual void on_alarm(int /*index*/) {}
   virtual void on_draw() { draw_self(); }  // default draw: the sprite
+  // The interface layer: every visible instance's begin event, then every visible
+  // instance's draw event, both in the room's depth order.
   virtual void on_draw_gui_begin() {}
   virtual void on_draw_gui() {}
   virtual void on_collision(int /*rule*/, Instance& /*other*/) {}
+  // "On this instance" / "over this instance": the pointer's room position inside the
+  // collision box, whether the instance is visible or not; no box, no such events.
   virtual void on_press() {}           // pointer pressed on this instance
   virtual void on_release() {}         // pointer released over this instance
   virtual void on_global_press() {}    // pointer pressed anywhere
@@ -71,7 +80,8 @@ class Instance {
   virtual void on_room_start() {}
   virtual void on_async(const AsyncEvent& /*e*/) {}
 
-  // Built-in fields.
+  // Built-in fields. xprevious / yprevious: the position just before the frame's motion
+  // is applied (after the step event's own move).
   double x = 0, y = 0, xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
   SpriteId sprite = kNone;
   SpriteId mask = kNone;  // collision sprite; kNone: the sprite

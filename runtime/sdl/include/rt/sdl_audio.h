@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rt/assets.h"
+#include "rt/background_jobs.h"
 #include "rt/services.h"
 
 namespace rt {
@@ -19,8 +20,12 @@ class AlAudio final : public Audio {
   AlAudio(const AlAudio&) = delete;
   AlAudio& operator=(const AlAudio&) = delete;
 
-  // Starts synthesising every sound of the table; the table must outlive the audio.
-  void load(const AssetTable& assets);
+  // Every sound of the table, being synthesised on a few threads; it needs no device.
+  using Synthesis = detail::BackgroundJobs<Samples>;
+  static std::unique_ptr<Synthesis> start_synthesis(const AssetTable& assets);
+  // Takes the table's sounds (from `synthesis`, else synthesis starts here); the table
+  // must outlive the audio.
+  void load(const AssetTable& assets, std::unique_ptr<Synthesis> synthesis = nullptr);
   bool silent() const { return context_ == nullptr; }
 
   SoundHandle play(SoundId sound, int priority, bool loop) override;
@@ -37,8 +42,7 @@ class AlAudio final : public Audio {
   };
   bool voice_playing(const Voice& v) const;
   unsigned buffer(SoundId sound);  // made on first use
-  struct Synth;
-  std::unique_ptr<Synth> synth_;
+  std::unique_ptr<Synthesis> synth_;
   std::vector<bool> made_;
 
   void* device_ = nullptr;   // ALCdevice

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rt/assets.h"
+#include "rt/background_jobs.h"
 #include "rt/draw.h"
 
 namespace rt {
@@ -25,13 +26,16 @@ class SdlRenderer final : public Renderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  // Starts painting every sprite frame and background of the table on a few threads;
-  // each is uploaded as a texture when first drawn or once painted. A PNG named after a
-  // sprite or background in png_dir (when not empty) replaces the painted one. Opens the
-  // fonts. The table must outlive the renderer.
-  void load_assets(const AssetTable& assets, const std::string& png_dir);
-  // Waits for every picture and uploads it.
-  void finish_loading();
+  // Every sprite frame and background of the table, being painted on a few threads. It
+  // needs no window, so it can start before the window is made.
+  using Paintings = detail::BackgroundJobs<Image>;
+  static std::unique_ptr<Paintings> start_painting(const AssetTable& assets);
+  // Takes the table's pictures (from `paintings`, else painting starts here); each is
+  // uploaded as a texture when first drawn or once painted. A PNG named after a sprite or
+  // background in png_dir (when not empty) replaces the painted one. Opens the fonts.
+  // The table must outlive the renderer.
+  void load_assets(const AssetTable& assets, const std::string& png_dir,
+                   std::unique_ptr<Paintings> paintings = nullptr);
 
   // Shows what end_frame finished.
   void present();
@@ -82,7 +86,6 @@ class SdlRenderer final : public Renderer {
     bool loaded = true;   // false: an asset not uploaded yet
     int first_job = 0;    // its first painting job
   };
-  struct Loader;
   struct Target {  // a render target and how coordinates map onto it
     SDL_Texture* tex = nullptr;  // null: the window
     double ox = 0, oy = 0, sx = 1, sy = 1;  // pixel = o + s * (coordinate - origin)
@@ -118,7 +121,7 @@ class SdlRenderer final : public Renderer {
   const AssetTable* assets_ = nullptr;
   std::vector<Picture> sprites_, backgrounds_;
   std::string png_dir_;
-  std::unique_ptr<Loader> loader_;
+  std::unique_ptr<Paintings> loader_;
   bool all_uploaded_ = false;
   std::unordered_map<int, Picture> images_;  // run-time images, ids from 100000
   int next_image_ = 100000;
