@@ -1045,6 +1045,7 @@ void add_all(rt::AssetTable& table) {
   add_level_art(b);
   add_screen_art(b);
   add_pause_art(b);
+  add_shop_art(b);
   b.install();
 }
 

@@ -167,6 +167,7 @@ void add_bonus_art(Book& b);    // pickups and active-bonus icons
 void add_level_art(Book& b);    // backgrounds of the worlds
 void add_screen_art(Book& b);   // screens
 void add_pause_art(Book& b);    // the pause menu
+void add_shop_art(Book& b);     // the upgrade shop
 
 // Registers everything and installs the painters into the table.
 void add_all(rt::AssetTable& table);

@@ -84,44 +84,80 @@ Stroke ac(double cx, double cy, double r, double from, double to) {
 
 Glyph glyph(char ch) {
   switch (ch) {
-    case 'A': return {0.8, {ln(0, 1, 0.4, 0), ln(0.4, 0, 0.8, 1), ln(0.16, 0.62, 0.64, 0.62)}};
+    case 'A':
+      return {0.8, {ln(0, 1, 0.4, 0), ln(0.4, 0, 0.8, 1), ln(0.16, 0.62, 0.64, 0.62)}};
     case 'B':
       return {0.7,
-              {ln(0, 0, 0, 1), ln(0, 0, 0.42, 0), ac(0.42, 0.24, 0.24, -90, 90), ln(0.42, 0.48, 0, 0.48),
-               ln(0, 0.48, 0.44, 0.48), ac(0.44, 0.74, 0.26, -90, 90), ln(0.44, 1, 0, 1)}};
-    case 'C': return {0.85, {ac(0.5, 0.5, 0.5, 45, 315)}};
-    case 'D': return {0.8, {ln(0, 0, 0, 1), ln(0, 0, 0.3, 0), ln(0, 1, 0.3, 1), ac(0.3, 0.5, 0.5, -90, 90)}};
-    case 'E': return {0.62, {ln(0, 0, 0, 1), ln(0, 0, 0.62, 0), ln(0, 0.5, 0.52, 0.5), ln(0, 1, 0.62, 1)}};
-    case 'F': return {0.6, {ln(0, 0, 0, 1), ln(0, 0, 0.6, 0), ln(0, 0.5, 0.5, 0.5)}};
-    case 'G': return {0.95, {ac(0.5, 0.5, 0.5, 0, 315), ln(0.55, 0.5, 1, 0.5)}};
-    case 'H': return {0.72, {ln(0, 0, 0, 1), ln(0.72, 0, 0.72, 1), ln(0, 0.5, 0.72, 0.5)}};
-    case 'I': return {0.0, {ln(0, 0, 0, 1)}};
-    case 'J': return {0.6, {ln(0.6, 0, 0.6, 0.7), ac(0.3, 0.7, 0.3, 0, 180)}};
-    case 'K': return {0.7, {ln(0, 0, 0, 1), ln(0.7, 0, 0, 0.58), ln(0.26, 0.4, 0.7, 1)}};
-    case 'L': return {0.58, {ln(0, 0, 0, 1), ln(0, 1, 0.58, 1)}};
+              {ln(0, 0, 0, 1), ln(0, 0, 0.42, 0), ac(0.42, 0.24, 0.24, -90, 90),
+               ln(0.42, 0.48, 0, 0.48), ln(0, 0.48, 0.44, 0.48), ac(0.44, 0.74, 0.26, -90, 90),
+               ln(0.44, 1, 0, 1)}};
+    case 'C':
+      return {0.85, {ac(0.5, 0.5, 0.5, 45, 315)}};
+    case 'D':
+      return {0.8,
+              {ln(0, 0, 0, 1), ln(0, 0, 0.3, 0), ln(0, 1, 0.3, 1), ac(0.3, 0.5, 0.5, -90, 90)}};
+    case 'E':
+      return {0.62, {ln(0, 0, 0, 1), ln(0, 0, 0.62, 0), ln(0, 0.5, 0.52, 0.5), ln(0, 1, 0.62, 1)}};
+    case 'F':
+      return {0.6, {ln(0, 0, 0, 1), ln(0, 0, 0.6, 0), ln(0, 0.5, 0.5, 0.5)}};
+    case 'G':
+      return {0.95, {ac(0.5, 0.5, 0.5, 0, 315), ln(0.55, 0.5, 1, 0.5)}};
+    case 'H':
+      return {0.72, {ln(0, 0, 0, 1), ln(0.72, 0, 0.72, 1), ln(0, 0.5, 0.72, 0.5)}};
+    case 'I':
+      return {0.0, {ln(0, 0, 0, 1)}};
+    case 'J':
+      return {0.6, {ln(0.6, 0, 0.6, 0.7), ac(0.3, 0.7, 0.3, 0, 180)}};
+    case 'K':
+      return {0.7, {ln(0, 0, 0, 1), ln(0.7, 0, 0, 0.58), ln(0.26, 0.4, 0.7, 1)}};
+    case 'L':
+      return {0.58, {ln(0, 0, 0, 1), ln(0, 1, 0.58, 1)}};
     case 'M':
-      return {0.95, {ln(0, 1, 0, 0), ln(0, 0, 0.475, 0.62), ln(0.475, 0.62, 0.95, 0), ln(0.95, 0, 0.95, 1)}};
-    case 'N': return {0.75, {ln(0, 1, 0, 0), ln(0, 0, 0.75, 1), ln(0.75, 1, 0.75, 0)}};
+      return {
+          0.95,
+          {ln(0, 1, 0, 0), ln(0, 0, 0.475, 0.62), ln(0.475, 0.62, 0.95, 0), ln(0.95, 0, 0.95, 1)}};
+    case 'N':
+      return {0.75, {ln(0, 1, 0, 0), ln(0, 0, 0.75, 1), ln(0.75, 1, 0.75, 0)}};
     case 'O':
-      return {0.8, {ac(0.4, 0.4, 0.4, 180, 360), ac(0.4, 0.6, 0.4, 0, 180), ln(0, 0.4, 0, 0.6), ln(0.8, 0.4, 0.8, 0.6)}};
-    case 'P': return {0.68, {ln(0, 0, 0, 1), ln(0, 0, 0.42, 0), ac(0.42, 0.26, 0.26, -90, 90), ln(0.42, 0.52, 0, 0.52)}};
+      return {0.8,
+              {ac(0.4, 0.4, 0.4, 180, 360), ac(0.4, 0.6, 0.4, 0, 180), ln(0, 0.4, 0, 0.6),
+               ln(0.8, 0.4, 0.8, 0.6)}};
+    case 'P':
+      return {0.68,
+              {ln(0, 0, 0, 1), ln(0, 0, 0.42, 0), ac(0.42, 0.26, 0.26, -90, 90),
+               ln(0.42, 0.52, 0, 0.52)}};
     case 'R':
       return {0.7,
-              {ln(0, 0, 0, 1), ln(0, 0, 0.42, 0), ac(0.42, 0.26, 0.26, -90, 90), ln(0.42, 0.52, 0, 0.52),
-               ln(0.36, 0.52, 0.7, 1)}};
-    case 'S': return {0.56, {ac(0.28, 0.26, 0.26, 90, 335), ac(0.28, 0.74, 0.26, -90, 155)}};
-    case 'T': return {0.7, {ln(0, 0, 0.7, 0), ln(0.35, 0, 0.35, 1)}};
-    case 'U': return {0.78, {ln(0, 0, 0, 0.6), ac(0.39, 0.6, 0.39, 0, 180), ln(0.78, 0.6, 0.78, 0)}};
-    case 'V': return {0.8, {ln(0, 0, 0.4, 1), ln(0.4, 1, 0.8, 0)}};
-    case 'W': return {1.1, {ln(0, 0, 0.25, 1), ln(0.25, 1, 0.55, 0.35), ln(0.55, 0.35, 0.85, 1), ln(0.85, 1, 1.1, 0)}};
-    case 'X': return {0.72, {ln(0, 0, 0.72, 1), ln(0.72, 0, 0, 1)}};
-    case 'Y': return {0.74, {ln(0, 0, 0.37, 0.5), ln(0.74, 0, 0.37, 0.5), ln(0.37, 0.5, 0.37, 1)}};
-    case 'Z': return {0.75, {ln(0, 0, 0.75, 0), ln(0.75, 0, 0, 1), ln(0, 1, 0.75, 1)}};
-    case '!': return {0.0, {ln(0, 0, 0, 0.62), ln(0, 0.97, 0, 0.98)}};
-    case '-': return {0.45, {ln(0, 0.55, 0.45, 0.55)}};
-    case ':': return {0.0, {ln(0, 0.35, 0, 0.36), ln(0, 0.95, 0, 0.96)}};
-    case ' ': return {0.32, {}};
-    default: return {0.5, {}};
+              {ln(0, 0, 0, 1), ln(0, 0, 0.42, 0), ac(0.42, 0.26, 0.26, -90, 90),
+               ln(0.42, 0.52, 0, 0.52), ln(0.36, 0.52, 0.7, 1)}};
+    case 'S':
+      return {0.56, {ac(0.28, 0.26, 0.26, 90, 335), ac(0.28, 0.74, 0.26, -90, 155)}};
+    case 'T':
+      return {0.7, {ln(0, 0, 0.7, 0), ln(0.35, 0, 0.35, 1)}};
+    case 'U':
+      return {0.78, {ln(0, 0, 0, 0.6), ac(0.39, 0.6, 0.39, 0, 180), ln(0.78, 0.6, 0.78, 0)}};
+    case 'V':
+      return {0.8, {ln(0, 0, 0.4, 1), ln(0.4, 1, 0.8, 0)}};
+    case 'W':
+      return {1.1,
+              {ln(0, 0, 0.25, 1), ln(0.25, 1, 0.55, 0.35), ln(0.55, 0.35, 0.85, 1),
+               ln(0.85, 1, 1.1, 0)}};
+    case 'X':
+      return {0.72, {ln(0, 0, 0.72, 1), ln(0.72, 0, 0, 1)}};
+    case 'Y':
+      return {0.74, {ln(0, 0, 0.37, 0.5), ln(0.74, 0, 0.37, 0.5), ln(0.37, 0.5, 0.37, 1)}};
+    case 'Z':
+      return {0.75, {ln(0, 0, 0.75, 0), ln(0.75, 0, 0, 1), ln(0, 1, 0.75, 1)}};
+    case '!':
+      return {0.0, {ln(0, 0, 0, 0.62), ln(0, 0.97, 0, 0.98)}};
+    case '-':
+      return {0.45, {ln(0, 0.55, 0.45, 0.55)}};
+    case ':':
+      return {0.0, {ln(0, 0.35, 0, 0.36), ln(0, 0.95, 0, 0.96)}};
+    case ' ':
+      return {0.32, {}};
+    default:
+      return {0.5, {}};
   }
 }
 
@@ -145,13 +181,13 @@ double word_width(const std::string& text, double h, double thick, double gap) {
 }
 
 struct Lettering {
-  double height = 40;   // cap height
-  double thick = 12;    // stroke width
-  double gap = 8;       // between letters
-  RGBA body = kWhiteC;  // fill
-  RGBA light{255, 255, 255, 0};  // a lighter top (alpha 0: none)
+  double height = 40;                      // cap height
+  double thick = 12;                       // stroke width
+  double gap = 8;                          // between letters
+  RGBA body = kWhiteC;                     // fill
+  RGBA light{255, 255, 255, 0};            // a lighter top (alpha 0: none)
   std::vector<std::pair<RGBA, int>> rims;  // empty: a dark rim 4 pixels wide
-  double shadow = 0;    // drop shadow distance
+  double shadow = 0;                       // drop shadow distance
 };
 
 // The words centred on (cx, cy), in the game's bubble letters.
@@ -202,7 +238,8 @@ void rays(Canvas& c, double cx, double cy, int count, RGBA col, double rot = 0) 
   for (int i = 0; i < count; ++i) {
     const double a0 = (rot + i * step - step * 0.25) * kPi / 180;
     const double a1 = (rot + i * step + step * 0.25) * kPi / 180;
-    c.fill_polygon({{cx, cy}, {cx + std::cos(a0) * far, cy + std::sin(a0) * far},
+    c.fill_polygon({{cx, cy},
+                    {cx + std::cos(a0) * far, cy + std::sin(a0) * far},
                     {cx + std::cos(a1) * far, cy + std::sin(a1) * far}},
                    col);
   }
@@ -220,8 +257,11 @@ void cloud(Canvas& c, double cx, double cy, double s, RGBA col) {
 }
 
 void confetti(Canvas& c, std::uint32_t seed, int count, int alpha) {
-  const RGBA cols[] = {{255, 80, 140, 255}, {255, 210, 60, 255}, {90, 210, 255, 255},
-                       {140, 230, 90, 255}, {200, 120, 255, 255}};
+  const RGBA cols[] = {{255, 80, 140, 255},
+                       {255, 210, 60, 255},
+                       {90, 210, 255, 255},
+                       {140, 230, 90, 255},
+                       {200, 120, 255, 255}};
   Dice d(seed);
   for (int i = 0; i < count; ++i) {
     const double x = d.range(0, c.w()), y = d.range(0, c.h());
@@ -284,15 +324,21 @@ void paint_button(Canvas& c, int frame, const ButtonLook& b) {
 // Icons on the buttons.
 void icon_triangle(Canvas& c, double cx, double cy, double s) {
   Canvas k(c.w(), c.h());
-  k.fill_polygon({{cx - s * 0.18, cy - s * 0.26}, {cx + s * 0.24, cy}, {cx - s * 0.18, cy + s * 0.26}}, kWhiteC);
+  k.fill_polygon(
+      {{cx - s * 0.18, cy - s * 0.26}, {cx + s * 0.24, cy}, {cx - s * 0.18, cy + s * 0.26}},
+      kWhiteC);
   k.outline(kInk, 3);
   c.draw(k, 0, 0);
 }
 
 void icon_back(Canvas& c, double cx, double cy, double s) {
   Canvas k(c.w(), c.h());
-  k.fill_polygon({{cx - s * 0.36, cy}, {cx - s * 0.02, cy - s * 0.3}, {cx - s * 0.02, cy - s * 0.12},
-                  {cx + s * 0.34, cy - s * 0.12}, {cx + s * 0.34, cy + s * 0.12}, {cx - s * 0.02, cy + s * 0.12},
+  k.fill_polygon({{cx - s * 0.36, cy},
+                  {cx - s * 0.02, cy - s * 0.3},
+                  {cx - s * 0.02, cy - s * 0.12},
+                  {cx + s * 0.34, cy - s * 0.12},
+                  {cx + s * 0.34, cy + s * 0.12},
+                  {cx - s * 0.02, cy + s * 0.12},
                   {cx - s * 0.02, cy + s * 0.3}},
                  kWhiteC);
   k.outline(kInk, 3);
@@ -305,7 +351,10 @@ void icon_retry(Canvas& c, double cx, double cy, double s) {
   k.arc(cx, cy, r, s * 0.11, -60, 200, kWhiteC);
   const double a = -60 * kPi / 180;
   const double ex = cx + r * std::cos(a), ey = cy + r * std::sin(a);
-  k.fill_polygon({{ex - s * 0.14, ey - s * 0.06}, {ex + s * 0.1, ey - s * 0.16}, {ex + s * 0.06, ey + s * 0.12}}, kWhiteC);
+  k.fill_polygon({{ex - s * 0.14, ey - s * 0.06},
+                  {ex + s * 0.1, ey - s * 0.16},
+                  {ex + s * 0.06, ey + s * 0.12}},
+                 kWhiteC);
   k.outline(kInk, 3);
   c.draw(k, 0, 0);
 }
@@ -313,8 +362,12 @@ void icon_retry(Canvas& c, double cx, double cy, double s) {
 void icon_bolt(Canvas& c, double cx, double cy, double s) {
   Canvas k(c.w(), c.h());
   const double w = s * 0.5, h = s * 0.62, x = cx - w / 2, y = cy - h / 2;
-  k.fill_polygon({{x + w * 0.62, y}, {x + w * 0.1, y + h * 0.56}, {x + w * 0.46, y + h * 0.56},
-                  {x + w * 0.3, y + h}, {x + w * 0.9, y + h * 0.4}, {x + w * 0.55, y + h * 0.4},
+  k.fill_polygon({{x + w * 0.62, y},
+                  {x + w * 0.1, y + h * 0.56},
+                  {x + w * 0.46, y + h * 0.56},
+                  {x + w * 0.3, y + h},
+                  {x + w * 0.9, y + h * 0.4},
+                  {x + w * 0.55, y + h * 0.4},
                   {x + w * 0.78, y}},
                  {255, 214, 40, 255});
   k.outline(kInk, 3);
@@ -324,10 +377,12 @@ void icon_bolt(Canvas& c, double cx, double cy, double s) {
 void icon_share(Canvas& c, double cx, double cy, double s) {
   Canvas k(c.w(), c.h());
   const double r = s * 0.1;
-  const double ax = cx + s * 0.2, ay = cy - s * 0.2, bx = cx - s * 0.2, by = cy, dx = cx + s * 0.2, dy = cy + s * 0.2;
+  const double ax = cx + s * 0.2, ay = cy - s * 0.2, bx = cx - s * 0.2, by = cy, dx = cx + s * 0.2,
+               dy = cy + s * 0.2;
   k.line(ax, ay, bx, by, s * 0.07, kWhiteC);
   k.line(bx, by, dx, dy, s * 0.07, kWhiteC);
-  for (auto [px, py] : {std::pair{ax, ay}, std::pair{bx, by}, std::pair{dx, dy}}) k.fill_circle(px, py, r, kWhiteC);
+  for (auto [px, py] : {std::pair{ax, ay}, std::pair{bx, by}, std::pair{dx, dy}})
+    k.fill_circle(px, py, r, kWhiteC);
   k.outline(kInk, 3);
   c.draw(k, 0, 0);
 }
@@ -335,8 +390,14 @@ void icon_share(Canvas& c, double cx, double cy, double s) {
 void icon_map(Canvas& c, double cx, double cy, double s) {
   Canvas k(c.w(), c.h());
   const double w = s * 0.6, h = s * 0.46, x = cx - w / 2, y = cy - h / 2;
-  k.fill_polygon({{x, y + h * 0.1}, {x + w / 3, y}, {x + w * 2 / 3, y + h * 0.1}, {x + w, y},
-                  {x + w, y + h * 0.9}, {x + w * 2 / 3, y + h}, {x + w / 3, y + h * 0.9}, {x, y + h}},
+  k.fill_polygon({{x, y + h * 0.1},
+                  {x + w / 3, y},
+                  {x + w * 2 / 3, y + h * 0.1},
+                  {x + w, y},
+                  {x + w, y + h * 0.9},
+                  {x + w * 2 / 3, y + h},
+                  {x + w / 3, y + h * 0.9},
+                  {x, y + h}},
                  {250, 240, 210, 255});
   k.line(x + w / 3, y, x + w / 3, y + h * 0.9, 3, {200, 170, 120, 255});
   k.line(x + w * 2 / 3, y + h * 0.1, x + w * 2 / 3, y + h, 3, {200, 170, 120, 255});
@@ -350,8 +411,11 @@ void icon_map(Canvas& c, double cx, double cy, double s) {
 void paint_title(Canvas& c) {
   const double W = c.w();
   const std::string word = "ZUBBO";
-  const RGBA bodies[] = {{255, 64, 96, 255}, {255, 150, 30, 255}, {255, 214, 40, 255},
-                         {70, 205, 90, 255}, {60, 160, 255, 255}};
+  const RGBA bodies[] = {{255, 64, 96, 255},
+                         {255, 150, 30, 255},
+                         {255, 214, 40, 255},
+                         {70, 205, 90, 255},
+                         {60, 160, 255, 255}};
   const double h = 128, thick = 44, gap = 18;
   double total = 0;
   for (char ch : word) total += glyph(ch).width * h + thick + gap;
@@ -388,11 +452,17 @@ void paint_title(Canvas& c) {
   const double rw = 380, rh = 62, ry = 40 + h + thick + 12;
   const double m = (W - rw) / 2;
   Canvas ribbon(c.w(), c.h());
-  ribbon.fill_polygon({{m - 46, ry + 12}, {m + 8, ry + 12}, {m + 8, ry + rh + 8}, {m - 46, ry + rh + 8},
+  ribbon.fill_polygon({{m - 46, ry + 12},
+                       {m + 8, ry + 12},
+                       {m + 8, ry + rh + 8},
+                       {m - 46, ry + rh + 8},
                        {m - 26, ry + rh / 2 + 10}},
                       {214, 40, 120, 255});
-  ribbon.fill_polygon({{m + rw + 46, ry + 12}, {m + rw - 8, ry + 12}, {m + rw - 8, ry + rh + 8},
-                       {m + rw + 46, ry + rh + 8}, {m + rw + 26, ry + rh / 2 + 10}},
+  ribbon.fill_polygon({{m + rw + 46, ry + 12},
+                       {m + rw - 8, ry + 12},
+                       {m + rw - 8, ry + rh + 8},
+                       {m + rw + 46, ry + rh + 8},
+                       {m + rw + 26, ry + rh / 2 + 10}},
                       {214, 40, 120, 255});
   ribbon.fill_round_rect(m, ry, m + rw, ry + rh, 14, {255, 84, 160, 255});
   ribbon.shade(-0.5, -1, 0.3);
@@ -441,8 +511,9 @@ void paint_mascot_full(Canvas& c, int frame) {
   c.fill_ellipse(m + 62, m + 26, 14, 8, {255, 130, 180, 160});
   // A wide grin with a tooth.
   Canvas mouth(c.w(), c.h());
-  mouth.fill_polygon({{m - 34, m + 30}, {m + 34, m + 30}, {m + 22, m + 52}, {m, m + 58}, {m - 22, m + 52}},
-                     {120, 20, 60, 255});
+  mouth.fill_polygon(
+      {{m - 34, m + 30}, {m + 34, m + 30}, {m + 22, m + 52}, {m, m + 58}, {m - 22, m + 52}},
+      {120, 20, 60, 255});
   mouth.fill_rect(m + 4, m + 30, m + 16, m + 40, kWhiteC);
   mouth.outline(kInk, 3);
   c.draw(mouth, 0, 0);
@@ -460,7 +531,8 @@ void paint_mascot(Canvas& c, int frame) {
       float acc[4] = {0, 0, 0, 0};
       int n = 0;
       for (int sy = static_cast<int>(y * k); sy < static_cast<int>((y + 1) * k) && sy < 230; ++sy) {
-        for (int sx = static_cast<int>(x * k); sx < static_cast<int>((x + 1) * k) && sx < 230; ++sx) {
+        for (int sx = static_cast<int>(x * k); sx < static_cast<int>((x + 1) * k) && sx < 230;
+             ++sx) {
           const auto p = full.at(sx, sy);
           for (int i = 0; i < 4; ++i) acc[i] += p[static_cast<size_t>(i)];
           ++n;
@@ -468,8 +540,12 @@ void paint_mascot(Canvas& c, int frame) {
       }
       if (n == 0 || acc[3] <= 0) continue;
       const float a = acc[3] / static_cast<float>(n);
-      const auto ch = [&](int i) { return static_cast<std::uint8_t>(std::clamp(acc[i] / acc[3] * 255.0f, 0.0f, 255.0f)); };
-      c.blend_pixel(x, y, {ch(0), ch(1), ch(2), static_cast<std::uint8_t>(std::clamp(a * 255.0f, 0.0f, 255.0f))});
+      const auto ch = [&](int i) {
+        return static_cast<std::uint8_t>(std::clamp(acc[i] / acc[3] * 255.0f, 0.0f, 255.0f));
+      };
+      c.blend_pixel(
+          x, y,
+          {ch(0), ch(1), ch(2), static_cast<std::uint8_t>(std::clamp(a * 255.0f, 0.0f, 255.0f))});
     }
   }
 }
@@ -563,7 +639,8 @@ void paint_map(Canvas& c) {
   const double W = c.w(), H = c.h();
   c.gradient_v(0, 0, W, H, {170, 235, 255, 255}, {150, 225, 160, 255});
   // Bands of meadow per row of the road.
-  const RGBA meadows[4] = {{255, 205, 225, 255}, {190, 240, 170, 255}, {180, 225, 255, 255}, {255, 225, 170, 255}};
+  const RGBA meadows[4] = {
+      {255, 205, 225, 255}, {190, 240, 170, 255}, {180, 225, 255, 255}, {255, 225, 170, 255}};
   for (int r = 0; r < ml::kRows; ++r) {
     const double y = ml::kRowY[r];
     Canvas band(c.w(), c.h());
@@ -575,8 +652,11 @@ void paint_map(Canvas& c) {
     c.draw(band, 0, 0);
   }
   // Syrup pools.
-  const double pools[5][4] = {{820, 630, 300, 44}, {244, 332, 300, 44}, {1980, 316, 300, 44},
-                              {1500, 980, 400, 44}, {2400, 620, 130, 44}};
+  const double pools[5][4] = {{820, 630, 300, 44},
+                              {244, 332, 300, 44},
+                              {1980, 316, 300, 44},
+                              {1500, 980, 400, 44},
+                              {2400, 620, 130, 44}};
   for (const auto& p : pools) {
     Canvas pool(c.w(), c.h());
     pool.fill_ellipse(p[0], p[1], p[2], p[3], {120, 200, 255, 255});
@@ -586,7 +666,8 @@ void paint_map(Canvas& c) {
     pool.clip_to(shape);
     pool.outline(RGBA{60, 110, 180, 255}, 3);
     c.draw(pool, 0, 0);
-    c.fill_ellipse(p[0] - p[2] * 0.3, p[1] - p[3] * 0.35, p[2] * 0.25, p[3] * 0.18, {255, 255, 255, 170});
+    c.fill_ellipse(p[0] - p[2] * 0.3, p[1] - p[3] * 0.35, p[2] * 0.25, p[3] * 0.18,
+                   {255, 255, 255, 170});
   }
   // Lollipop trees and gumdrops scattered where the road is not.
   Dice d(99);
@@ -656,7 +737,8 @@ void paint_map(Canvas& c) {
     const ml::Point p = ml::button(world * 10 + 1);
     Canvas f(c.w(), c.h());
     f.line(p.x - 70, p.y - 20, p.x - 70, p.y - 110, 6, {120, 80, 60, 255});
-    f.fill_polygon({{p.x - 70, p.y - 110}, {p.x - 20, p.y - 95}, {p.x - 70, p.y - 78}}, kWorld[world][1]);
+    f.fill_polygon({{p.x - 70, p.y - 110}, {p.x - 20, p.y - 95}, {p.x - 70, p.y - 78}},
+                   kWorld[world][1]);
     f.outline(kInk, 3);
     c.draw(f, 0, 0);
   }
@@ -695,11 +777,20 @@ void paint_stat_panel(Canvas& c) {
   for (int i = 0; i < 4; ++i) sparkle(c, 40 + i * 210.0, 30, 9, 200);
 }
 
-void ribbon_banner(Canvas& c, const std::string& text, RGBA body, RGBA tail, double ty, double text_h) {
+void ribbon_banner(Canvas& c, const std::string& text, RGBA body, RGBA tail, double ty,
+                   double text_h) {
   const double W = c.w(), top = ty - 52, bottom = ty + 52;
   Canvas r(c.w(), c.h());
-  r.fill_polygon({{6, top + 22}, {96, top + 22}, {96, bottom + 20}, {6, bottom + 20}, {40, (top + bottom) / 2 + 21}}, tail);
-  r.fill_polygon({{W - 6, top + 22}, {W - 96, top + 22}, {W - 96, bottom + 20}, {W - 6, bottom + 20},
+  r.fill_polygon({{6, top + 22},
+                  {96, top + 22},
+                  {96, bottom + 20},
+                  {6, bottom + 20},
+                  {40, (top + bottom) / 2 + 21}},
+                 tail);
+  r.fill_polygon({{W - 6, top + 22},
+                  {W - 96, top + 22},
+                  {W - 96, bottom + 20},
+                  {W - 6, bottom + 20},
                   {W - 40, (top + bottom) / 2 + 21}},
                  tail);
   r.fill_round_rect(70, top, W - 70, bottom, 18, body);
@@ -746,10 +837,16 @@ void paint_lose_bg(Canvas& c) {
   const double W = c.w(), H = c.h();
   c.gradient_v(0, 0, W, H, {40, 40, 90, 255}, {110, 70, 140, 255});
   Dice d(5);
-  for (int i = 0; i < 70; ++i) c.fill_circle(d.range(0, W), d.range(0, H * 0.7), d.range(1, 2.6), {255, 255, 255, 180});
-  for (int i = 0; i < 6; ++i) cloud(c, 120 + i * 220.0, H - 40 + (i % 2) * 20, 70, {90, 80, 150, 255});
-  c.fill_circle(1130, 250, 46, {250, 245, 210, 255});
-  c.fill_circle(1111, 239, 40, {48, 44, 98, 255});
+  for (int i = 0; i < 70; ++i)
+    c.fill_circle(d.range(0, W), d.range(0, H * 0.7), d.range(1, 2.6), {255, 255, 255, 180});
+  for (int i = 0; i < 6; ++i)
+    cloud(c, 120 + i * 220.0, H - 40 + (i % 2) * 20, 70, {90, 80, 150, 255});
+  Canvas moon(c.w(), c.h());
+  moon.fill_circle(1130, 250, 46, {250, 245, 210, 255});
+  Canvas bite(c.w(), c.h());
+  bite.fill_circle(1111, 239, 40, kWhiteC);
+  moon.cut_out(bite);
+  c.draw(moon, 0, 0);
 }
 
 // ---- Cards ------------------------------------------------------------------------------
@@ -785,9 +882,14 @@ void card_icon(Canvas& c, int tier, double cx, double cy) {
       k.fill_rect(cx + 29, cy - 64, cx + 59, cy - 44, {230, 230, 240, 255});
       break;
     case 3:  // a shield
-      k.fill_polygon({{cx - 56, cy - 60}, {cx + 56, cy - 60}, {cx + 52, cy + 6}, {cx, cy + 66}, {cx - 52, cy + 6}},
+      k.fill_polygon({{cx - 56, cy - 60},
+                      {cx + 56, cy - 60},
+                      {cx + 52, cy + 6},
+                      {cx, cy + 66},
+                      {cx - 52, cy + 6}},
                      {80, 170, 255, 255});
-      k.fill_polygon({{cx, cy - 60}, {cx + 56, cy - 60}, {cx + 52, cy + 6}, {cx, cy + 66}}, {50, 130, 230, 255});
+      k.fill_polygon({{cx, cy - 60}, {cx + 56, cy - 60}, {cx + 52, cy + 6}, {cx, cy + 66}},
+                     {50, 130, 230, 255});
       break;
     case 4:  // a glowing star
       k.star(cx, cy, 66, 30, 5, -90, {255, 215, 40, 255});
@@ -802,8 +904,13 @@ void card_icon(Canvas& c, int tier, double cx, double cy) {
       k.fill_circle(cx + 26, cy, 34, {255, 110, 160, 255});
       break;
     case 7:  // a speed arrow
-      k.fill_polygon({{cx - 60, cy - 30}, {cx + 6, cy - 30}, {cx + 6, cy - 58}, {cx + 64, cy}, {cx + 6, cy + 58},
-                      {cx + 6, cy + 30}, {cx - 60, cy + 30}},
+      k.fill_polygon({{cx - 60, cy - 30},
+                      {cx + 6, cy - 30},
+                      {cx + 6, cy - 58},
+                      {cx + 64, cy},
+                      {cx + 6, cy + 58},
+                      {cx + 6, cy + 30},
+                      {cx - 60, cy + 30}},
                      {255, 150, 40, 255});
       break;
     case 8:  // a blaster
@@ -894,8 +1001,12 @@ void paint_winner(Canvas& c) {
   const double cx = W / 2, top = 40;
   cup.arc(cx - 118, top + 90, 46, 22, 90, 270, {240, 170, 30, 255});
   cup.arc(cx + 118, top + 90, 46, 22, -90, 90, {240, 170, 30, 255});
-  cup.fill_polygon({{cx - 120, top}, {cx + 120, top}, {cx + 100, top + 150}, {cx + 30, top + 210},
-                    {cx - 30, top + 210}, {cx - 100, top + 150}},
+  cup.fill_polygon({{cx - 120, top},
+                    {cx + 120, top},
+                    {cx + 100, top + 150},
+                    {cx + 30, top + 210},
+                    {cx - 30, top + 210},
+                    {cx - 100, top + 150}},
                    {255, 200, 50, 255});
   cup.fill_rect(cx - 22, top + 205, cx + 22, top + 260, {240, 170, 30, 255});
   cup.fill_round_rect(cx - 90, top + 255, cx + 90, top + 300, 10, {200, 120, 40, 255});
@@ -954,7 +1065,8 @@ void menu_backdrop(Canvas& c, RGBA top, RGBA bottom, std::uint32_t seed) {
   cloud(c, 650, 90, 40, {255, 255, 255, 200});
   candy_hills(c, seed);
   Dice d(seed);
-  for (int i = 0; i < 14; ++i) sparkle(c, d.range(30, W - 30), d.range(20, H * 0.6), d.range(6, 14), 200);
+  for (int i = 0; i < 14; ++i)
+    sparkle(c, d.range(30, W - 30), d.range(20, H * 0.6), d.range(6, 14), 200);
 }
 
 void paint_credits_bg(Canvas& c) {
@@ -1021,7 +1133,8 @@ void add_screen_art(Book& b) {
 
   // Main menu and credits.
   b.sprite(centred("men1_s", 440, 128, 2, 6), [](Canvas& c, int f) {
-    paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 50, 28, icon_triangle, -118});
+    paint_button(c, f,
+                 {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 50, 28, icon_triangle, -118});
   });
   b.sprite(centred("men2_s", 380, 106, 2, 6), [](Canvas& c, int f) {
     paint_button(c, f, {{255, 200, 90, 255}, {235, 120, 20, 255}, "SHOP", 40, 0, {}, 0});
@@ -1039,7 +1152,8 @@ void add_screen_art(Book& b) {
   b.sprite(centred("but_credits_s", 180, 110, 2, 6), back);
   b.sprite(centred("back_map_s", 180, 110, 2, 6), back);
   b.sprite(centred("share_s", 260, 100, 2, 6), [](Canvas& c, int f) {
-    paint_button(c, f, {{120, 210, 255, 255}, {30, 120, 220, 255}, "SHARE", 30, 28, icon_share, -84});
+    paint_button(c, f,
+                 {{120, 210, 255, 255}, {30, 120, 220, 255}, "SHARE", 30, 28, icon_share, -84});
   });
 
   // Map.
@@ -1078,7 +1192,8 @@ void add_screen_art(Book& b) {
 
   // New card.
   for (int tier = 1; tier <= 9; ++tier) {
-    b.sprite(centred("card" + std::to_string(tier) + "_s", 300, 400), [tier](Canvas& c, int) { paint_card(c, tier); });
+    b.sprite(centred("card" + std::to_string(tier) + "_s", 300, 400),
+             [tier](Canvas& c, int) { paint_card(c, tier); });
   }
   b.sprite(centred("getcard_s", 380, 120, 2, 6), carry_on);
 
@@ -1094,7 +1209,8 @@ void add_screen_art(Book& b) {
     menu_backdrop(c, {140, 200, 255, 255}, {255, 190, 150, 255}, 2);
   });
   b.background({"credits_bg", 1280, 720}, paint_credits_bg);
-  b.background({"map_bg", static_cast<int>(game::map_layout::kRoomW), static_cast<int>(game::map_layout::kRoomH)},
+  b.background({"map_bg", static_cast<int>(game::map_layout::kRoomW),
+                static_cast<int>(game::map_layout::kRoomH)},
                paint_map);
   b.background({"lose_bg", 1280, 720}, paint_lose_bg);
   b.background({"newcard_bg", 1280, 720}, paint_newcard_bg);

@@ -26,14 +26,6 @@ class Pickup : public Bobbing {
   void on_draw() override;
 };
 
-// The code and the duration a pickup of object number `number` (16 ... 24) is made with,
-// the durations from the upgrades bought; {0, 0} for any other number.
-struct PickupGift {
-  double bon = 0;
-  double time = 0;
-};
-PickupGift pickup_gift(rt::World& w, int number);
-
 // An active-bonus icon (`bon` comes from TolkBase). The hero's rules set `bon`, `time`,
 // `maxtime` and `scale` in the same event that makes or restarts it.
 class Tolk : public TolkBase {

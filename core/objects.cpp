@@ -9,6 +9,7 @@
 #include "core/general_internal.h"
 #include "core/globals.h"
 #include "core/objects.h"
+#include "screens/screen_rooms.h"
 #include "screens/shop.h"
 
 namespace game {
@@ -144,7 +145,11 @@ void add_rooms(rt::World& world) {
   for (const char* name :
        {"menu", "menu2", "map", "upgrade", "credits", "victory", "lose", "winner", "newcard"}) {
     rt::RoomDef r = screen_room(name);
-    if (r.name == "upgrade") fill_shop_room(r);
+    if (r.name == "upgrade") {
+      fill_shop_room(r);
+    } else {
+      fill_screen_room(r);
+    }
     world.add_room(std::move(r));
   }
   for (int n = 1; n <= 50; ++n) {

@@ -23,7 +23,12 @@ double main_speed(rt::World& w) {
 // Nothing in the game depends on it; every path candy and pickup calls it last in its step.
 void adding() {}
 
-}  // namespace
+// The code and the duration a pickup of object number `number` is made with, the durations
+// from the upgrades bought; {0, 0} for a number that is no pickup.
+struct PickupGift {
+  double bon = 0;
+  double time = 0;
+};
 
 PickupGift pickup_gift(rt::World& w, int number) {
   const General* g = find_general(w);
@@ -50,6 +55,8 @@ PickupGift pickup_gift(rt::World& w, int number) {
       return {};
   }
 }
+
+}  // namespace
 
 void Pickup::on_create() {
   rt::World& w = world();

@@ -34,7 +34,9 @@ void select_level(rt::World& w, LevelButton& b) {
 
 int level_cost(int level) { return level < 20 ? 1 : level < 40 ? 2 : 3; }
 
-int level_band(int level) { return level <= 10 ? 0 : level <= 20 ? 1 : level <= 30 ? 2 : level <= 40 ? 3 : 4; }
+int level_band(int level) {
+  return level <= 10 ? 0 : level <= 20 ? 1 : level <= 30 ? 2 : level <= 40 ? 3 : 4;
+}
 
 // ---- the map controller ----
 
@@ -218,7 +220,8 @@ void PlayMap::on_draw_gui() {
   w.draw_set_halign(rt::HAlign::Center);
   draw_outlined_text(w, 925, 594, "-" + rt::num_to_text(cost), 2, size, size, 1);
   const rt::SpriteId bolt = w.assets().sprite_id("moln_s");
-  if (bolt != rt::kNone) w.draw_sprite_ext(bolt, 0, 985, 612, 0.5 * size, 0.5 * size, 0, rt::kWhite, 1);
+  if (bolt != rt::kNone)
+    w.draw_sprite_ext(bolt, 0, 985, 612, 0.5 * size, 0.5 * size, 0, rt::kWhite, 1);
 }
 
 }  // namespace game

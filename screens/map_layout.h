@@ -22,7 +22,7 @@ constexpr Point button(int level) {
     first += kPerRow[row];
     ++row;
   }
-  const int i = level - first;               // place in its row
+  const int i = level - first;  // place in its row
   const int n = kPerRow[row];
   const double t = n > 1 ? static_cast<double>(i) / (n - 1) : 0;
   const double along = kLeft + (kRight - kLeft) * t;

@@ -55,7 +55,8 @@ class Mus1 : public FadeButton {
 // `men1` to the map, `men2` to the shop, `men3` quits, `men4` to the credits.
 class MenuButton : public FadeButton {
  public:
-  explicit MenuButton(std::string target) : FadeButton(Rule::PressOnIt), target(std::move(target)) {}
+  explicit MenuButton(std::string target)
+      : FadeButton(Rule::PressOnIt), target(std::move(target)) {}
   std::string target;  // a room name, or "" to quit
 
  protected:
@@ -100,9 +101,9 @@ class CreditsOb : public rt::Instance {
 // The map controller: numbers the level buttons, drag-scrolls the view, sparkles.
 class Counting : public rt::Instance {
  public:
-  double set = 1;       // the next level number to hand out
-  int room_now = 0;     // room of the selected level
-  double rast = 0;      // drag distance as of the last frame button 1 was held
+  double set = 1;    // the next level number to hand out
+  int room_now = 0;  // room of the selected level
+  double rast = 0;   // drag distance as of the last frame button 1 was held
   double x0 = 0, y0 = 0;
   double viev_x0 = 0, viev_y0 = 0;
   int Sname = rt::kNone, particle1 = rt::kNone, emitter1 = rt::kNone;

@@ -122,9 +122,11 @@ void Upgrading::on_draw() {
     for (int i = shop::kSteps - 1; i >= 0; --i) sprite_at(w, "up2_s", 0, kSlotX[i], y);
     sprite_at(w, "up1_s", row - 1, kIconX, y);
     w.draw_set_font(small);
-    draw_outlined_text(w, kPriceX, y + kPriceDy, complete(steps) ? "-" : rt::num_to_text(cost(row)), 2);
+    draw_outlined_text(w, kPriceX, y + kPriceDy, complete(steps) ? "-" : rt::num_to_text(cost(row)),
+                       2);
     sprite_at(w, "score1_s", 0, kSmallCandyX, y, kSmallCandyScale);
-    for (int i = 0; i < shop::kSteps && rt::lt(i, steps); ++i) sprite_at(w, "up3_s", 0, kSlotX[i], y);
+    for (int i = 0; i < shop::kSteps && rt::lt(i, steps); ++i)
+      sprite_at(w, "up3_s", 0, kSlotX[i], y);
   }
   const std::string total = rt::num_to_text(g->candys);
   sprite_at(w, "score1_s", 0, kTotalIconX + kTotalIconPerChar * static_cast<double>(total.size()),
@@ -168,7 +170,6 @@ void Up4::on_draw() {
 bool Up4::takes_release() const { return visible; }
 
 void Up4::act() {
-  if (!visible) return;
   if (Upgrading* shop = find_shop(world())) shop->buy(static_cast<int>(set));
 }
 

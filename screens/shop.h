@@ -13,10 +13,10 @@ namespace game {
 
 namespace shop {
 inline constexpr int kRows = 5;
-inline constexpr int kSteps = 4;          // a row with this many steps is complete
-inline constexpr double kRowY0 = 183;     // row 1
-inline constexpr double kRowGap = 115;    // between rows
-inline constexpr double kButtonX = 950;   // the buy buttons
+inline constexpr int kSteps = 4;                    // a row with this many steps is complete
+inline constexpr double kRowY0 = 183;               // row 1
+inline constexpr double kRowGap = 115;              // between rows
+inline constexpr double kButtonX = 950;             // the buy buttons
 inline constexpr double kCostX = 120, kCostY = 60;  // where the floating cost text starts
 inline constexpr double kEnergyPerStep = 2;         // row 1: energy and cap per step
 

@@ -201,22 +201,28 @@ struct Grid {
 
   // Adds to `out` the entries whose boxes overlap `b`, each once (in the cell holding
   // the top left corner of the overlap), unordered.
-  void query(const Instance::Box& b, std::vector<std::size_t>& out) const {
+  void query(const Instance::Box& box, std::vector<std::size_t>& out) const {
+    const Instance::Box b = box;
     const Span s = span_of(b);
+    const Entry* fl = flat.data();
+    const std::uint32_t* st = start.data();
+    const char* sl = stale.data();
     // The overlap's top left corner lies in the cell where both spans begin.
-    auto visit = [&](const Entry& e, int x, int y) {
-      const bool hit = (b.l < e.b.r) & (e.b.l < b.r) & (b.t < e.b.b) & (e.b.t < b.b);
-      if (hit && x == std::max(s.x0, e.x0) && y == std::max(s.y0, e.y0)) out.push_back(e.idx);
+    auto take = [&](const Entry& e, int x, int y) {
+      return (b.l < e.b.r) & (e.b.l < b.r) & (b.t < e.b.b) & (e.b.t < b.b) &
+             (x == std::max(s.x0, e.x0)) & (y == std::max(s.y0, e.y0));
     };
     for (int y = s.y0; y <= s.y1; ++y)
       for (int x = s.x0; x <= s.x1; ++x) {
         const auto c = static_cast<std::size_t>(y * nx + x);
-        for (std::uint32_t k = start[c]; k < start[c + 1]; ++k) {
-          const Entry& e = flat[k];
-          if (!stale[e.idx]) visit(e, x, y);
+        const std::uint32_t end = st[c + 1];
+        for (std::uint32_t k = st[c]; k < end; ++k) {
+          const Entry& e = fl[k];
+          if (take(e, x, y) && !sl[e.idx]) out.push_back(e.idx);
         }
         if (any_side)
-          for (const Entry& e : side[c]) visit(e, x, y);
+          for (const Entry& e : side[c])
+            if (take(e, x, y)) out.push_back(e.idx);
       }
   }
 
@@ -529,14 +535,13 @@ void World::leave_room() {
 
 void World::enter_room(int id, const std::function<void(World&)>* prelude) {
   room_ = id;
-  const RoomDef& r = rooms_[static_cast<std::size_t>(id)];
+  // A copy: the events below may add rooms.
+  const RoomDef r = rooms_[static_cast<std::size_t>(id)];
   view = r.view;
   backgrounds = r.backgrounds;
   trace("room " + r.name);
   if (prelude && *prelude) (*prelude)(*this);
-  // Copy: a create event may add rooms or otherwise touch the list.
-  const std::vector<PlacedInstance> placed = r.instances;
-  for (const PlacedInstance& p : placed) create(p.kind, p.x, p.y);
+  for (const PlacedInstance& p : r.instances) create(p.kind, p.x, p.y);
   if (r.start_code) r.start_code(*this);
   for (Instance* inst : snapshot())
     if (inst->is_active()) inst->on_room_start();

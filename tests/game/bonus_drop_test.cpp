@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "core/bonus.h"
+#include "core/globals.h"
 #include "levels/level.h"
 #include "levels_fixture.h"
+#include "tests/game/contact_fixture.h"
 
 namespace {
 
@@ -200,6 +202,27 @@ INSTANTIATE_TEST_SUITE_P(Levels1To3, WholeLevel,
                          testing::Values(LevelDrops{1, 0, 0}, LevelDrops{2, 1, 203},
                                          LevelDrops{3, 1, 203}),
                          [](const auto& info) { return "level" + std::to_string(info.param.level); });
+
+// In play, the hero flown onto level 2's first extra life gains a life and no icon.
+TEST(DropInPlay, Level2TheHeroTakesTheFirstExtraLife) {
+  contact_test::Contact t("level2");
+  while (t.count("bon1") == 0 && t.w().frame() < 300) t.frame();
+  ASSERT_EQ(t.w().frame(), 203);
+  const int id = t.w().first("bon1")->id();
+  const double lives = game::globals().life;
+  double last_x = 0;
+  while (t.w().exists(id) && t.w().frame() < 300) {
+    last_x = t.w().by_id(id)->x;
+    t.hero().y = t.w().by_id(id)->y;
+    t.hero().sp = 0;
+    t.step();
+  }
+  EXPECT_FALSE(t.w().exists(id));
+  EXPECT_GT(last_x, 200) << "taken at the hero, not gone past the left edge";
+  EXPECT_DOUBLE_EQ(game::globals().life, lives + 1);
+  EXPECT_DOUBLE_EQ(t.main().pluslife, lives + 1);
+  EXPECT_EQ(t.count("tolk"), 0);
+}
 
 // The simulator shows level 2's first extra life on the 40th candy, in the same frame.
 TEST(DropInTheSimulator, Level2FirstExtraLife) {

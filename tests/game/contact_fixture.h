@@ -1,7 +1,8 @@
 // A level room for the hero's contact rules and the head-up display: the hero held in
-// place, things put where the hero meets them in the next frame, and stand-ins for the
-// kinds whose own behaviour comes later (pickups, icons, enemies, shots, bosses), so that
-// the rules can be met through the runtime's collision pass.
+// place, things put where the hero meets them in the next frame, and, for kinds the game
+// does not make with their fields yet (bosses; pickups and icons on an older tree), plain
+// stand-ins with those fields, so that the rules are met through the collision pass.
+// Enemies and shots without a picture get the candy's for a collision box.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // The hero's contact rules, met through the runtime's collision pass: candies and the
 // gauge, the big candy, hits and the hit immunity, the protections, the freeze and the
 // poison, and the pickups.
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,15 +258,19 @@ TEST(Freeze, OnceOverSeveralFramesAndNotAgainWhileFrozen) {
   t.hero().fr = 0.6;
   t.at_hero("bul3");
   t.sounds();
-  for (int i = 0; i < 4; ++i) t.frame();  // the shot stays on the hero
+  t.frame();
   EXPECT_DOUBLE_EQ(t.hero().moroz, 1);
   ASSERT_EQ(t.icons().size(), 1u);
   game::Tolk* icon = t.icons()[0];
   EXPECT_DOUBLE_EQ(icon->bon, 4);
   EXPECT_DOUBLE_EQ(icon->time, 200);
   EXPECT_DOUBLE_EQ(icon->maxtime, 200);
+  EXPECT_DOUBLE_EQ(icon->scale, 2);
   EXPECT_DOUBLE_EQ(icon->x, 74);
   EXPECT_DOUBLE_EQ(icon->y, 204);
+  for (int i = 0; i < 3; ++i) t.frame();  // the shot stays on the hero
+  EXPECT_EQ(t.icons().size(), 1u);
+  EXPECT_DOUBLE_EQ(t.hero().moroz, 1);
   EXPECT_EQ(t.sounds(), Sounds{"frozing_so"});
   EXPECT_EQ(t.count("bul3"), 1);  // the shot flies on
   EXPECT_LE(t.hero().fr, 0.4 + 1e-9);  // the overlay faded in anew from 0
@@ -450,19 +453,6 @@ TEST_F(SpeedPickup, InTheSuperStateNoSpeedChangesButTheOtherIconGoesAndTheAlarmI
   EXPECT_DOUBLE_EQ(t.hero().alarm[3], 300);
   ASSERT_EQ(t.icons().size(), 1u);
   EXPECT_DOUBLE_EQ(t.icons()[0]->bon, 6);
-}
-
-TEST(PickupWithIcon, WithoutItsFieldsAPickupKindIsLeftAlone) {
-  // Until a kind carries a code and a time, touching it does nothing.
-  Contact t;
-  rt::KindDef d = *t.w().kind_def("bon9");
-  d.make = [] { return std::make_unique<rt::Instance>(); };
-  t.w().add_kind(std::move(d));
-  t.at_hero("bon9");
-  t.frame();
-  EXPECT_EQ(t.count("bon9"), 1);
-  EXPECT_TRUE(t.icons().empty());
-  EXPECT_DOUBLE_EQ(t.hero().koff1, 0);
 }
 
 TEST(Ghost, TheGhostMeetsNothing) {

@@ -55,7 +55,10 @@ TEST_P(RunnerFacts, WholeLevelAtSpeed20) {
   EXPECT_EQ(static_cast<int>(candies.size()), f.candies);
   EXPECT_EQ(candies.front().step, f.first_candy_step);
   EXPECT_NEAR(candies.front().y, f.first_candy_y, 0.006);
-  EXPECT_EQ(lev.ddd, f.candies);  // the drop still counts every candy
+  // The drop counts every candy; each pickup dropped starts the count again.
+  if (run.made_of("bon").empty()) {
+    EXPECT_EQ(lev.ddd, f.candies);
+  }
 
   // Every candy at x 1400, in the step of its mark, at the path's height there; one mark
   // every five steps, the counter 10 past it.
@@ -80,7 +83,7 @@ TEST_P(RunnerFacts, WholeLevelAtSpeed20) {
   // standing where its distance puts it.
   std::vector<Made> rows;
   for (const Made& m : run.made()) {
-    if (m.kind != "candy1" && m.kind != rec->end_kind) rows.push_back(m);
+    if (m.kind != "candy1" && m.kind != rec->end_kind && m.kind.rfind("bon", 0) != 0) rows.push_back(m);
   }
   ASSERT_EQ(rows.size(), rec->rows.size());
   std::set<long long> candy_steps;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ struct Gesture {
   const char* name;
   double press_x, press_y, release_x, release_y;
 };
+
+void PrintTo(const Gesture& g, std::ostream* o) { *o << g.name; }
 
 class PauseButtonGesture : public testing::TestWithParam<Gesture> {};
 
@@ -196,6 +199,8 @@ struct Drift {
   double dire, vspeed;
 };
 
+void PrintTo(const Drift& d, std::ostream* o) { *o << "dire " << d.dire; }
+
 class PauseResume : public testing::TestWithParam<Drift> {};
 
 TEST_P(PauseResume, RestoresTheLayersAndTakesLayerTwosDriftFromTheLevelObject) {
@@ -305,6 +310,8 @@ struct Slide {
   const char* name;
   double press_x, press_y, release_x, release_y;
 };
+
+void PrintTo(const Slide& s, std::ostream* o) { *o << s.name; }
 
 class PauseMenuSlide : public testing::TestWithParam<Slide> {};
 

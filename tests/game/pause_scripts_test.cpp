@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,8 @@ void draw_translucent(PausedLevel& lv) {
 struct SurfaceSize {
   double w, h;
 };
+
+void PrintTo(const SurfaceSize& s, std::ostream* o) { *o << s.w << " x " << s.h; }
 
 class PauseCaptureSurface : public testing::TestWithParam<SurfaceSize> {};
 

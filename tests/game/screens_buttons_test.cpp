@@ -87,8 +87,8 @@ TEST(ScreenButton, HitRectangleIncludesItsEdges) {
   const rt::SpriteInfo& pic = assets.sprite(assets.sprite_id("but_menu2_s"));
   const double l = 172 - pic.width / 2.0, r = 172 + pic.width / 2.0;
   const double t = 607 - pic.height / 2.0, b = 607 + pic.height / 2.0;
-  const Edge cases[] = {{l, t, true},         {r, b, true},         {l, 607, true},
-                        {172, b, true},       {l - 0.5, 607, false}, {r + 0.5, 607, false},
+  const Edge cases[] = {{l, t, true},          {r, b, true},          {l, 607, true},
+                        {172, b, true},        {l - 0.5, 607, false}, {r + 0.5, 607, false},
                         {172, t - 0.5, false}, {172, b + 0.5, false}};
   for (const Edge& e : cases) {
     Screens s;

@@ -41,7 +41,8 @@ inline bool saved(const std::string& text, const std::string& key, const std::st
         while (!t.empty() && t.front() == ' ') t.erase(t.begin());
         return t;
       };
-      if (eq != std::string::npos && trim(line.substr(0, eq)) == key && trim(line.substr(eq + 1)) == value)
+      if (eq != std::string::npos && trim(line.substr(0, eq)) == key &&
+          trim(line.substr(eq + 1)) == value)
         return true;
       line.clear();
     } else {
@@ -137,7 +138,8 @@ class Screens {
 
   // Calls fn in every later release of this room, once the releases over controls are done.
   void after_releases(std::function<void()> fn) {
-    if (auto* p = dynamic_cast<Probe*>(world_->create("screens_probe", -1000, -1000))) p->fn = std::move(fn);
+    if (auto* p = dynamic_cast<Probe*>(world_->create("screens_probe", -1000, -1000)))
+      p->fn = std::move(fn);
   }
 
   // ---- looking ----
@@ -152,8 +154,9 @@ class Screens {
   // How often a sound was started so far.
   int plays(const std::string& sound) const {
     const std::string head = "play " + sound + " ";
-    return static_cast<int>(std::count_if(hb_->audio.calls().begin(), hb_->audio.calls().end(),
-                                          [&](const std::string& c) { return c.rfind(head, 0) == 0; }));
+    return static_cast<int>(
+        std::count_if(hb_->audio.calls().begin(), hb_->audio.calls().end(),
+                      [&](const std::string& c) { return c.rfind(head, 0) == 0; }));
   }
   int clicks() const { return plays("but1_so"); }
   bool has_call(const std::vector<std::string>& calls, const std::string& what) const {
@@ -166,7 +169,8 @@ class Screens {
       if (l.layer == layer && l.cmd.type == type) out.push_back(l.cmd);
     return out;
   }
-  std::vector<rt::DrawCmd> drawn_sprite(rt::HeadlessRenderer::Layer layer, const std::string& name) const {
+  std::vector<rt::DrawCmd> drawn_sprite(rt::HeadlessRenderer::Layer layer,
+                                        const std::string& name) const {
     std::vector<rt::DrawCmd> out;
     const int id = assets_.sprite_id(name);
     for (const auto& c : drawn(layer, rt::CmdType::Sprite))

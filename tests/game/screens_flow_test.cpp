@@ -74,7 +74,7 @@ TEST(MainRoad, FromTheTitleToLevelOneAndBackToTheMap) {
   EXPECT_EQ(s.first<game::Counting>("counting")->room_now, w.room_id("level2"));
 
   const std::vector<std::string> want = {
-      "room logo",    "room menu",         "room menu2",        "room map", "room level1",
+      "room logo",          "room menu",        "room menu2",   "room map",     "room level1",
       "ini main candys 12", "ini main level 2", "room victory", "room newcard", "room map"};
   EXPECT_EQ(road(s.trace), want);
   EXPECT_TRUE(screens_test::saved(s.save_text(), "level", "2"));

@@ -49,7 +49,8 @@ TEST(LevelMap, FirstLaunchSelectsLevelOneAndLocksTheRest) {
   Screens s;
   s.enter("map");
   // Before the first frame nothing is numbered.
-  for (rt::Instance* i : s.w().all("bt_lev1")) EXPECT_EQ(dynamic_cast<game::LevelButton*>(i)->ready, 0);
+  for (rt::Instance* i : s.w().all("bt_lev1"))
+    EXPECT_EQ(dynamic_cast<game::LevelButton*>(i)->ready, 0);
   s.run();
   int numbered = 0;
   for (rt::Instance* i : s.w().all("bt_lev1")) {
@@ -84,9 +85,10 @@ TEST(LevelMap, EverythingReachedSelectsLevelFifty) {
 
 TEST(LevelMap, CostBandIsNotFrameBand) {
   Map m(50);
-  const std::map<int, std::pair<int, int>> cases = {  // level: cost, frame
-      {1, {1, 0}},  {10, {1, 0}}, {11, {1, 1}}, {19, {1, 1}}, {20, {2, 1}}, {21, {2, 2}},
-      {39, {2, 3}}, {40, {3, 3}}, {41, {3, 4}}, {50, {3, 4}}};
+  const std::map<int, std::pair<int, int>> cases = {
+      // level: cost, frame
+      {1, {1, 0}},  {10, {1, 0}}, {11, {1, 1}}, {19, {1, 1}}, {20, {2, 1}},
+      {21, {2, 2}}, {39, {2, 3}}, {40, {3, 3}}, {41, {3, 4}}, {50, {3, 4}}};
   for (const auto& [level, want] : cases) {
     EXPECT_EQ(m.button(level)->cost, want.first) << level;
     EXPECT_EQ(m.button(level)->frame, want.second) << level;

@@ -64,9 +64,7 @@ TEST(Victory, ContinueLeadsToWinnerNewCardOrMap) {
       {2, 0, "winner", 1, 0, 0},   // the first win of level 50: silently to the winner screen
       {2, 1, "winner", 1, 1, 0},   // ... leaving the new-card flag alone
       {0, 1, "newcard", 0, 0, 1},  // a new bonus tier
-      {1, 1, "newcard", 1, 0, 1},
-      {0, 0, "map", 0, 0, 1},
-      {1, 0, "map", 1, 0, 1},
+      {1, 1, "newcard", 1, 0, 1}, {0, 0, "map", 0, 0, 1}, {1, 0, "map", 1, 0, 1},
   };
   for (const Way& c : cases) {
     Screens s;
@@ -264,7 +262,9 @@ TEST(Winner, WritesTheWinnerMarkOnceAndStays) {
   Screens s;
   s.enter("winner");
   s.run(120);
-  EXPECT_EQ(std::count_if(s.writes.begin(), s.writes.end(), [](const Written& w) { return w.key == "win"; }), 1);
+  EXPECT_EQ(std::count_if(s.writes.begin(), s.writes.end(),
+                          [](const Written& w) { return w.key == "win"; }),
+            1);
   EXPECT_EQ(std::count(s.writes.begin(), s.writes.end(), Written{"main", "win", "1"}), 1);
   EXPECT_EQ(s.plays("victory_so"), 1);
   EXPECT_EQ(s.w().room_name(), "winner");

@@ -177,8 +177,11 @@ struct Way {
 };
 
 TEST(MainMenu, EveryButtonLeadsOn) {
-  const Way cases[] = {{"men1", "map"}, {"men2", "upgrade"}, {"men4", "credits"},
-                       {"men3", nullptr}, {"but_menu2", "menu"}};
+  const Way cases[] = {{"men1", "map"},
+                       {"men2", "upgrade"},
+                       {"men4", "credits"},
+                       {"men3", nullptr},
+                       {"but_menu2", "menu"}};
   for (const Way& c : cases) {
     Screens s;
     s.enter("menu2");
@@ -248,7 +251,8 @@ TEST(Share, SavesTheSplashAndOpensTheShareSheetEachTime) {
   s.tap(share->x, share->y);
   EXPECT_EQ(s.clicks(), 1);
   EXPECT_TRUE(std::filesystem::exists(file));
-  const std::string want = "share zb_splash.jpg " + s.w().settings.store_link + " Zubbo: Pim Pam 0 0 343 40";
+  const std::string want =
+      "share zb_splash.jpg " + s.w().settings.store_link + " Zubbo: Pim Pam 0 0 343 40";
   const auto& calls = s.hb().platform.calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), want), 1);
   std::filesystem::remove(file);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,16 +26,18 @@ struct GameRun {
 
 // Runs the game with the arguments, its stderr captured.
 GameRun run_game(const std::vector<std::string>& args, const fs::path& err_file) {
+  // Everything the child needs is made before the fork: it only redirects and runs.
+  std::vector<char*> argv{const_cast<char*>(ZUBBO_GAME)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = fork();
   if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(ZUBBO_GAME)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    FILE* err = std::fopen(err_file.c_str(), "w");
-    if (err) dup2(fileno(err), STDERR_FILENO);
+    if (err >= 0) dup2(err, STDERR_FILENO);
     execv(ZUBBO_GAME, argv.data());
     _exit(127);
   }
+  if (err >= 0) close(err);
   GameRun r;
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);

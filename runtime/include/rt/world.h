@@ -121,7 +121,6 @@ class Instance {
   Box bbox() const;
   Box bbox_at(double px, double py) const;
   bool has_box() const;
-  Box rotated_box(const SpriteInfo& si, double px, double py) const;
 
   // Drawing helpers.
   void draw_self();
@@ -129,6 +128,7 @@ class Instance {
 
  private:
   friend class World;
+  Box rotated_box(const SpriteInfo& si, double px, double py) const;
   int id_ = 0;
   int kind_ = kNone;
   const KindDef* def_ = nullptr;
