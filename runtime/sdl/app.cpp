@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -136,6 +138,16 @@ SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
     mark_from = now;
   };
   keep_system_libraries_loaded();
+  // With no session bus, the desktop bus library that SDL uses tries to launch one and can
+  // wait on it for ever; the game needs none, so then it is told there is none. (Before
+  // any thread starts: the environment is not safe to change later.)
+  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    if (!run || !std::filesystem::exists(std::filesystem::path(run) / "bus", ec)) {
+      setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    }
+  }
   // Pictures and sounds are made while the window opens.
   auto paintings = SdlRenderer::start_painting(assets);
   auto synthesis = AlAudio::start_synthesis(assets);

@@ -5,7 +5,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -74,14 +73,14 @@ class PausedLevel : public play_test::Level {
   T* menu(const std::string& kind) {
     return dynamic_cast<T*>(w().first(kind));
   }
-  int plays(const std::string& sound) const {
+  int plays(const std::string& sound) {
     int n = 0;
-    for (const std::string& c : const_cast<PausedLevel*>(this)->g.hb().audio.calls()) {
+    for (const std::string& c : g.hb().audio.calls()) {
       if (c.rfind("play " + sound + " ", 0) == 0) ++n;
     }
     return n;
   }
-  int clicks() const { return plays("but1_so"); }
+  int clicks() { return plays("but1_so"); }
 
   // Kinds of the instances that take part in the frame, in creation order.
   std::vector<std::string> active_kinds() {
