@@ -2,6 +2,7 @@
 // state, the poison fog and the debug keys.
 #include <cmath>
 
+#include "core/bonus.h"
 #include "play_fixture.h"
 
 namespace {
@@ -305,3 +306,46 @@ TEST(MainKeys, ShiftEndsALiveBoss) {
 }
 
 }  // namespace
+
+// At its end the super state sets the speeds by the speed icon that still runs then: a
+// slow-down icon gives base - 10 and pitch 0.7, a speed-up icon base + 10 and 1.5, none
+// the base and 1.
+TEST(SuperStateEnd, SetsTheSpeedsOfTheIconStillRunning) {
+  struct Case {
+    double code, speed, pitch;
+  };
+  for (Case c : {Case{6, 10, 0.7}, Case{7, 30, 1.5}, Case{0, 20, 1}}) {
+    SCOPED_TRACE(c.code);
+    Level k;
+    k.step(3);
+    if (c.code > 0) {
+      auto* t = dynamic_cast<game::TolkBase*>(k.w().create("tolk", 74, 204));
+      ASSERT_NE(t, nullptr);
+      t->bon = c.code;
+      auto* icon = dynamic_cast<game::Tolk*>(t);
+      ASSERT_NE(icon, nullptr);
+      icon->time = icon->maxtime = 1000;
+    }
+    k.main().ult = 300;
+    k.step(150);
+    EXPECT_DOUBLE_EQ(k.main().stopult, 0);
+    EXPECT_DOUBLE_EQ(k.main().sp, c.speed);
+    EXPECT_DOUBLE_EQ(k.lev()->sp, c.speed);
+    auto p = k.g.hb().audio.pitch(k.g.general().music_playing);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_DOUBLE_EQ(*p, c.pitch);
+  }
+}
+
+// A restart keeps the play track and the pitch it had when the last attempt ended.
+TEST_F(SuperState, ARestartKeepsThePitch) {
+  l.main().ult = 300;
+  l.step(10);
+  ASSERT_DOUBLE_EQ(pitch(), 2);
+  const rt::SoundHandle track = l.g.general().music_playing;
+  l.press(rt::Key::Space);
+  l.step(5);
+  EXPECT_EQ(l.g.general().music_playing, track);
+  EXPECT_DOUBLE_EQ(l.main().stopult, 0);
+  EXPECT_DOUBLE_EQ(pitch(), 2);
+}

@@ -248,6 +248,19 @@ TEST_F(RendererTest, PngBesideTheGameReplacesAPaintedSpriteFrameByFrame) {
   fs::remove_all(dir);
 }
 
+TEST_F(RendererTest, ScreenIsLetterboxedInAWindowOfAnotherShape) {
+  SDL_SetWindowSize(window_, 1000, 1000);
+  SDL_PumpEvents();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  if (w != 1000 || h != 1000) GTEST_SKIP() << "the window manager kept the size " << w << " x " << h;
+  SDL_FRect r = r_->screen_rect();
+  EXPECT_FLOAT_EQ(r.x, 0);
+  EXPECT_FLOAT_EQ(r.w, 1000);
+  EXPECT_FLOAT_EQ(r.h, 562.5f);
+  EXPECT_FLOAT_EQ(r.y, 218.75f);
+}
+
 TEST_F(RendererTest, ScreenshotHoldsTheRoomAndTheInterfaceLayer) {
   r_->resize_app_surface(853.33, 480);
   r_->begin_room(rt::View{}, Color{0, 0, 200});
