@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,10 +20,12 @@
 
 namespace core_test {
 
-// A fresh, empty folder named after the running test.
+// A fresh, empty folder named after the running test and this process, so that test runs
+// of several build folders at once never share one.
 inline std::string fresh_dir() {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("core_") + info->test_suite_name() + "_" + info->name();
+  std::string name = std::string("core_") + info->test_suite_name() + "_" + info->name() +
+                     "_" + std::to_string(::getpid());
   for (char& c : name) {
     if (c == '/' || c == '\\') c = '_';
   }
