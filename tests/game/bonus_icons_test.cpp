@@ -211,33 +211,3 @@ TEST(IconSpeedLines, OneAStepAtTheSpeedBeforeTheSpeedUp) {
 }
 
 }  // namespace
-
-namespace {
-TEST(ProbeRow, GapAndFreeze) {
-  Contact t;
-  t.pickup("bon3", 3, 300);
-  t.pickup("bon2", 2, 300);
-  t.pickup("bon9", 9, 300);
-  t.frame();
-  std::vector<double> xs;
-  for (game::Tolk* i : t.icons()) xs.push_back(i->x);
-  std::sort(xs.begin(), xs.end());
-  ASSERT_EQ(xs, (std::vector<double>{74, 154, 234}));
-  // remove the middle one through a destroy, the new one goes into 154
-  game::Tolk* mid = nullptr;
-  for (game::Tolk* i : t.icons()) if (i->x == 154) mid = i;
-  mid->destroy();
-  t.pickup("bon11", 11, 300);
-  t.frame();
-  for (game::Tolk* i : t.icons()) std::printf("code %g x %g\n", i->bon, i->x);
-}
-TEST(ProbeRow, AlarmsEndWithIcon) {
-  Contact t;
-  t.pickup("bon9", 9, 50);
-  t.frame();
-  int f = 0;
-  while (icon_of(t, 9)) { EXPECT_EQ(t.hero().koff1, 1) << f; t.frame(); ++f; }
-  EXPECT_EQ(t.hero().koff1, 0);
-  std::printf("frames %d\n", f);
-}
-}  // namespace

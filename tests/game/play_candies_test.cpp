@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/bonus.h"
 #include "play_fixture.h"
 
 namespace {
@@ -45,6 +46,35 @@ TEST(Candy, ScrollsByMainSpeedDrawsSmallInItsBubble) {
   const auto& info = l.w().assets().sprite(c->sprite);
   const auto box = c->bbox();
   EXPECT_NEAR(box.r - box.l, info.bbox_right - info.bbox_left + 1, 1.0);
+}
+
+// With the magnet on, a candy 299 box pixels from the hero is aimed at it at 10 a frame,
+// one at 300 is not; once the magnet is gone the pulled candy flies on in its last
+// direction at 10 a frame, plus the scroll.
+TEST(Candy, MagnetPullsUnder300AndThePullOutlastsTheMagnet) {
+  Level l;
+  auto* magnet = dynamic_cast<game::Tolk*>(l.w().create("tolk", 74, 204));
+  ASSERT_NE(magnet, nullptr);
+  magnet->bon = 2;
+  magnet->time = magnet->maxtime = 1000;
+  const auto hb = l.hero().bbox();
+  auto place = [&](double gap, double y) {
+    auto* c = dynamic_cast<game::Candy*>(l.w().create("candy1", 0, y));
+    c->x = hb.r + gap + (c->x - c->bbox().l) + 20;  // 20: this frame's scroll comes first
+    return c;
+  };
+  game::Candy* near = place(299, l.hero().y - 10);
+  game::Candy* far = place(300, l.hero().y + 10);
+  l.step();
+  ASSERT_DOUBLE_EQ(l.main().val2, 1);
+  EXPECT_NEAR(near->speed(), 10, 1e-9);
+  EXPECT_NEAR(far->speed(), 0, 1e-9);
+  const double dir = near->direction();
+  magnet->destroy();
+  l.step();
+  ASSERT_DOUBLE_EQ(l.main().val2, 0);
+  EXPECT_NEAR(near->speed(), 10, 1e-9);
+  EXPECT_NEAR(near->direction(), dir, 1e-9);
 }
 
 TEST(Candy, FactorComesFromTheHeroFlagsAtCreation) {

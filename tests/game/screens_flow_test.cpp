@@ -1,6 +1,6 @@
 // The main road as a new player walks it, from the first room with scripted input:
-// title, main menu, map, level 1, won, victory, new card, map. The trace shows every room
-// change and every save write.
+// title, main menu, map, level 1, then won (victory, new card, map) or lost (defeat
+// screen, map). The trace shows every room change and every save write.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -82,6 +82,50 @@ TEST(MainRoad, FromTheTitleToLevelOneAndBackToTheMap) {
   // The whole trace, for a look.
   std::ofstream out(s.dir() + "/trace.txt");
   for (const std::string& line : s.trace) out << line << "\n";
+}
+
+// The other way back: level 1 lost for real (the Left Arrow debug key takes every life),
+// the defeat screen, and its map button.
+TEST(MainRoad, FromTheTitleToALostLevelOneAndBackToTheMap) {
+  Screens s;
+  rt::World& w = s.launch();
+  s.run_until_room("menu", 200);
+  ASSERT_EQ(w.room_name(), "menu");
+  s.run(21);
+  s.tap(640, 550);  // play
+  ASSERT_EQ(w.room_name(), "menu2");
+  s.run(5);
+  s.tap(640, 262);  // map
+  ASSERT_EQ(w.room_name(), "map");
+  s.run(2);
+  s.tap(1050, 607);  // play: level 1 is preselected
+  ASSERT_EQ(w.room_name(), "level1");
+  s.run(30);
+
+  rt::Input in = w.input();
+  in.key_pressed[static_cast<int>(rt::Key::Left)] = true;
+  w.set_input(in);
+  s.run();
+  in.key_pressed[static_cast<int>(rt::Key::Left)] = false;
+  w.set_input(in);
+  s.run_until_room("lose", 400);
+  ASSERT_EQ(w.room_name(), "lose");
+  EXPECT_EQ(s.general().lev, w.room_id("level1"));  // the retry would go back there
+  s.run(20);
+  const rt::Instance* to_map = w.first("but3");
+  ASSERT_NE(to_map, nullptr);
+  s.tap(to_map->x, to_map->y);
+  ASSERT_EQ(w.room_name(), "map");
+  s.run(2);
+  EXPECT_EQ(s.first<game::Counting>("counting")->room_now, w.room_id("level1"));
+
+  // The defeat banks and writes the candy total only; the reached level stays unwritten.
+  const std::string candys = "ini main candys " + rt::num_to_text(s.general().candys);
+  const std::vector<std::string> want = {"room logo", "room menu",   "room menu2", "room map",
+                                         "room level1", candys,      "room lose",  "room map"};
+  EXPECT_EQ(road(s.trace), want);
+  EXPECT_TRUE(screens_test::saved(s.save_text(), "candys", rt::num_to_text(s.general().candys)));
+  EXPECT_FALSE(screens_test::saved(s.save_text(), "level", "2"));
 }
 
 }  // namespace
