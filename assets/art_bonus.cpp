@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "assets/art.h"
+#include "assets/idioms.h"
 
 namespace art {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr RGBA kInk{58, 18, 66, 255};
 constexpr RGBA kWhite{255, 255, 255, 255};
 
 // Every sign is 72 x 72 about its centre with a box of 64 x 64: it fits the bubble, and
@@ -84,14 +83,7 @@ void paint_magnet(Canvas& c) {
 void paint_shield(Canvas& c) {
   Canvas p(c.w(), c.h());
   const Pts shape{{12, 12}, {36, 6}, {60, 12}, {58, 38}, {36, 64}, {14, 38}};
-  p.fill_polygon(shape, {60, 150, 255, 255});
-  Canvas band(c.w(), c.h());
-  band.fill_rect(30, 0, 42, 72, {230, 245, 255, 255});
-  band.fill_rect(0, 26, 72, 36, {230, 245, 255, 255});
-  Canvas mask(c.w(), c.h());
-  mask.fill_polygon(shape, kWhite);
-  band.clip_to(mask);
-  p.draw(band, 0, 0);
+  banded_shield(p, shape, 30, 0, 42, 72, 0, 26, 72, 36);
   finish_part(c, p);
   c.fill_ellipse(21, 18, 5, 3, with_alpha(kWhite, 200));
 }

@@ -5,29 +5,14 @@
 #include <vector>
 
 #include "assets/art.h"
+#include "assets/idioms.h"
 #include "assets/synth.h"
 
 namespace art {
 namespace {
 
-constexpr RGBA kInk{58, 18, 66, 255};
-
 bool missing(Book& b, const char* name) { return b.table().sprite_id(name) < 0; }
 bool missing_sound(Book& b, const char* name) { return b.table().sound_id(name) < 0; }
-
-rt::SpriteInfo centred(const char* name, int w, int h) {
-  rt::SpriteInfo s;
-  s.name = name;
-  s.width = w;
-  s.height = h;
-  s.xorig = w / 2.0;
-  s.yorig = h / 2.0;
-  s.bbox_left = 0;
-  s.bbox_top = 0;
-  s.bbox_right = w - 1;
-  s.bbox_bottom = h - 1;
-  return s;
-}
 
 void finish_part(Canvas& dst, Canvas& part, int rim = 3) {
   part.shade(-1, -1, 0.35);

@@ -1,26 +1,13 @@
 // Art of `general`: the candy icon of the candy count (the energy bar, the logo and the
 // particle picture are shared art). Added only when no other module has drawn it.
 #include "assets/art.h"
+#include "assets/idioms.h"
 
 namespace art {
 
 namespace {
 
 bool missing(Book& b, const char* name) { return b.table().sprite_id(name) < 0; }
-
-rt::SpriteInfo centred(const char* name, int w, int h) {
-  rt::SpriteInfo s;
-  s.name = name;
-  s.width = w;
-  s.height = h;
-  s.xorig = w / 2.0;
-  s.yorig = h / 2.0;
-  s.bbox_left = 0;
-  s.bbox_top = 0;
-  s.bbox_right = w - 1;
-  s.bbox_bottom = h - 1;
-  return s;
-}
 
 }  // namespace
 

@@ -10,55 +10,19 @@
 #include <vector>
 
 #include "assets/art.h"
+#include "assets/idioms.h"
 
 namespace art {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr RGBA kInk{58, 18, 66, 255};
 constexpr RGBA kWhiteC{255, 255, 255, 255};
 
-RGBA mix(RGBA a, RGBA b, double t) {
-  auto m = [t](std::uint8_t x, std::uint8_t y) {
-    return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
-  };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-
-RGBA darker(RGBA c, double k) { return mix(c, {0, 0, 0, c.a}, k); }
-
-rt::SpriteInfo centred(const std::string& name, int w, int h, int frames, double inset) {
-  rt::SpriteInfo s;
-  s.name = name;
-  s.width = w;
-  s.height = h;
-  s.xorig = w / 2.0;
-  s.yorig = h / 2.0;
-  s.bbox_left = inset;
-  s.bbox_top = inset;
-  s.bbox_right = w - 1 - inset;
-  s.bbox_bottom = h - 1 - inset;
-  s.frames = frames;
-  return s;
-}
-
 // ---- letters: the few capitals the menu spells, as round-capped strokes one unit high ----
-
-struct Stroke {
-  bool is_arc = false;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends, or arc centre (x1, y1) and radius x2
-  double from = 0, to = 0;
-};
 
 struct Glyph {
   double width = 0.7;
   std::vector<Stroke> strokes;
 };
-
-Stroke ln(double x1, double y1, double x2, double y2) { return {false, x1, y1, x2, y2, 0, 0}; }
-Stroke ac(double cx, double cy, double r, double from, double to) {
-  return {true, cx, cy, r, 0, from, to};
-}
 
 Glyph glyph(char ch) {
   switch (ch) {
@@ -109,11 +73,6 @@ void word(Canvas& dst, const std::string& text, double cx, double cy, double h, 
   dst.draw(c, ox, oy);
 }
 
-void sparkle(Canvas& c, double cx, double cy, double r, int alpha) {
-  const RGBA col{255, 255, 255, static_cast<std::uint8_t>(std::clamp(alpha, 0, 255))};
-  c.star(cx, cy, r, r * 0.22, 4, 0, col);
-  c.fill_circle(cx, cy, r * 0.18, col);
-}
 
 // ---- the banner ----
 
@@ -160,26 +119,8 @@ struct Look {
 
 // A glossy pill; frame 1 is pressed: darker, nudged down, with a thinner gloss.
 void paint_button(Canvas& c, int frame, const Look& b) {
-  const bool down = frame % 2 == 1;
-  const double W = c.w(), H = c.h();
-  const double push = down ? 4 : 0;
-  const double x1 = 6, y1 = 6 + push, x2 = W - 6, y2 = H - 10 + push;
-  const double r = (y2 - y1) / 2;
-  if (!down) c.fill_round_rect(x1, y1 + 6, x2, y2 + 4, r, darker(b.bottom, 0.45));
-  Canvas pill(c.w(), c.h());
-  const RGBA top = down ? darker(b.top, 0.12) : b.top;
-  const RGBA bottom = down ? darker(b.bottom, 0.12) : b.bottom;
-  pill.fill_round_rect(x1, y1, x2, y2, r, bottom);
-  Canvas grad(c.w(), c.h());
-  grad.gradient_v(x1, y1, x2, y2, top, bottom);
-  grad.clip_to(pill);
-  pill.draw(grad, 0, 0);
-  Canvas gloss(c.w(), c.h());
-  gloss.fill_round_rect(x1 + r * 0.45, y1 + 5, x2 - r * 0.45, y1 + (y2 - y1) * (down ? 0.34 : 0.44),
-                        r * 0.6, {255, 255, 255, static_cast<std::uint8_t>(down ? 60 : 95)});
-  pill.draw(gloss, 0, 0);
-  pill.outline(kInk, 4);
-  c.draw(pill, 0, 0);
+  const auto [x1, y1, x2, y2, r, down] = paint_glossy_pill(c, frame, b.top, b.bottom);
+  const double W = c.w();
   const double cy = (y1 + y2) / 2;
   if (b.icon) b.icon(c, W / 2 + b.icon_dx, cy, y2 - y1);
   if (!b.label.empty()) word(c, b.label, W / 2 + b.label_dx, cy, 36, 10, kWhiteC, darker(b.bottom, 0.55), 0);

@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "assets/art.h"
+#include "assets/idioms.h"
 #include "assets/synth.h"
 
 namespace art {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr RGBA kInk{58, 18, 66, 255};  // the dark rim of the game's art
 
 RGBA with_alpha(RGBA c, int a) {
   c.a = static_cast<std::uint8_t>(a);
@@ -22,21 +20,10 @@ RGBA with_alpha(RGBA c, int a) {
 // ---- Bubble letters ----------------------------------------------------------------------
 // Letters as thick round-capped strokes in a box one unit high; `width` is the advance.
 
-struct Stroke {
-  bool is_arc = false;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends, or arc centre (x1, y1), radius x2
-  double from = 0, to = 0;                // arc degrees, 0 right, 90 down
-};
-
 struct Glyph {
   double width = 0.8;
   std::vector<Stroke> strokes;
 };
-
-Stroke ln(double x1, double y1, double x2, double y2) { return {false, x1, y1, x2, y2, 0, 0}; }
-Stroke ac(double cx, double cy, double r, double from, double to) {
-  return {true, cx, cy, r, 0, from, to};
-}
 
 Glyph glyph(char ch) {
   switch (ch) {
@@ -178,10 +165,6 @@ void candy_star(Canvas& dst, double cx, double cy, double r, double rot) {
   finish_part(c, dst, cx - m, cy - m, 3);
 }
 
-void sparkle(Canvas& dst, double cx, double cy, double r, int alpha) {
-  dst.star(cx, cy, r, r * 0.22, 4, 0, {255, 255, 255, static_cast<std::uint8_t>(alpha)});
-  dst.fill_circle(cx, cy, r * 0.18, {255, 255, 255, static_cast<std::uint8_t>(alpha)});
-}
 
 // ---- The pictures ------------------------------------------------------------------------
 

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "assets/art.h"
+#include "assets/idioms.h"
 #include "assets/synth.h"
 
 namespace art {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr RGBA kInk{58, 18, 66, 255};
 constexpr RGBA kWhite{255, 255, 255, 255};
 
 using Pts = std::vector<std::pair<double, double>>;
@@ -25,31 +24,6 @@ RGBA with_alpha(RGBA c, int a) {
   return c;
 }
 
-RGBA mix(RGBA a, RGBA b, double t) {
-  auto m = [t](std::uint8_t x, std::uint8_t y) {
-    return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
-  };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-
-RGBA darker(RGBA c, double k) { return mix(c, {0, 0, 0, c.a}, k); }
-RGBA lighter(RGBA c, double k) { return mix(c, {255, 255, 255, c.a}, k); }
-
-rt::SpriteInfo centred(const char* name, int w, int h, int frames = 1, double inset = 0) {
-  rt::SpriteInfo s;
-  s.name = name;
-  s.width = w;
-  s.height = h;
-  s.xorig = w / 2.0;
-  s.yorig = h / 2.0;
-  s.bbox_left = inset;
-  s.bbox_top = inset;
-  s.bbox_right = w - 1 - inset;
-  s.bbox_bottom = h - 1 - inset;
-  s.frames = frames;
-  return s;
-}
-
 // The cartoon finish of one part: light from the top left, then the dark rim.
 void finish(Canvas& dst, Canvas& part, double x = 0, double y = 0) {
   part.shade(-1, -1, 0.35);
@@ -57,10 +31,6 @@ void finish(Canvas& dst, Canvas& part, double x = 0, double y = 0) {
   dst.draw(part, x, y);
 }
 
-void sparkle(Canvas& c, double cx, double cy, double r, int alpha) {
-  c.star(cx, cy, r, r * 0.22, 4, 0, with_alpha(kWhite, alpha));
-  c.fill_circle(cx, cy, r * 0.18, with_alpha(kWhite, alpha));
-}
 
 // ---- row badges ----------------------------------------------------------------------------
 // 100 x 100: a round plate in the row's colour with its sign on it.
@@ -80,14 +50,7 @@ void sign_heart(Canvas& p) {
 
 void sign_shield(Canvas& p) {
   const Pts shape{{20, 22}, {50, 14}, {80, 22}, {78, 54}, {50, 88}, {22, 54}};
-  p.fill_polygon(shape, {60, 150, 255, 255});
-  Canvas band(p.w(), p.h());
-  band.fill_rect(43, 0, 57, 100, {230, 245, 255, 255});
-  band.fill_rect(0, 40, 100, 52, {230, 245, 255, 255});
-  Canvas mask(p.w(), p.h());
-  mask.fill_polygon(shape, kWhite);
-  band.clip_to(mask);
-  p.draw(band, 0, 0);
+  banded_shield(p, shape, 43, 0, 57, 100, 0, 40, 100, 52);
 }
 
 void sign_star(Canvas& p) {
@@ -167,26 +130,9 @@ struct Pill {
 };
 
 Pill paint_pill(Canvas& c, int frame, RGBA top, RGBA bottom) {
-  const bool down = frame % 2 == 1;
-  const double push = down ? 4 : 0;
-  const Pill p{6, 6 + push, c.w() - 6.0, c.h() - 10.0 + push};
-  const double r = (p.y2 - p.y1) / 2;
-  if (!down) c.fill_round_rect(p.x1, p.y1 + 6, p.x2, p.y2 + 4, r, darker(bottom, 0.45));
-  const RGBA t = down ? darker(top, 0.12) : top;
-  const RGBA b = down ? darker(bottom, 0.12) : bottom;
-  Canvas pill(c.w(), c.h());
-  pill.fill_round_rect(p.x1, p.y1, p.x2, p.y2, r, b);
-  Canvas grad(c.w(), c.h());
-  grad.gradient_v(p.x1, p.y1, p.x2, p.y2, t, b);
-  grad.clip_to(pill);
-  pill.draw(grad, 0, 0);
-  Canvas gloss(c.w(), c.h());
-  gloss.fill_round_rect(p.x1 + r * 0.45, p.y1 + 5, p.x2 - r * 0.45, p.y1 + (p.y2 - p.y1) * (down ? 0.34 : 0.44),
-                        r * 0.6, {255, 255, 255, static_cast<std::uint8_t>(down ? 60 : 95)});
-  pill.draw(gloss, 0, 0);
-  pill.outline(kInk, 4);
-  c.draw(pill, 0, 0);
-  sparkle(c, p.x1 + r * 0.6, p.y1 + (p.y2 - p.y1) * 0.3, 7, down ? 120 : 220);
+  const PillBox g = paint_glossy_pill(c, frame, top, bottom);
+  const Pill p{g.x1, g.y1, g.x2, g.y2};
+  sparkle(c, p.x1 + g.r * 0.6, p.y1 + (p.y2 - p.y1) * 0.3, 7, g.down ? 120 : 220);
   return p;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/general.h"
+#include "core/particles_fx.h"
 #include "core/play.h"
 #include "levels/level.h"
 
@@ -142,19 +143,7 @@ void BigCandy::on_create() {
   star_type = w.part_type_create();
   {
     rt::ParticleType& t = w.part_type(star_type);
-    t.shape = rt::Shape::Star;
-    t.size_min = t.size_max = 0.1;
-    t.xscale = t.yscale = 2;
-    t.c1 = {255, 255, 0};
-    t.a1 = 1;
-    t.speed_min = 5;
-    t.speed_max = 7;
-    t.dir_min = 0;
-    t.dir_max = 359;
-    t.orient_relative = true;
-    t.blend = rt::Blend::Additive;
-    t.life_min = 30;
-    t.life_max = 40;
+    set_star_spray(t, 2, {255, 255, 0}, 5, 7, 30, 40);
   }
   star_emitter = w.part_emitter_create(star_sys);
 }

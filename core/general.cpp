@@ -7,6 +7,7 @@
 
 #include "core/general_internal.h"
 #include "core/globals.h"
+#include "core/particles_fx.h"
 
 namespace game {
 
@@ -101,22 +102,8 @@ void General::on_create() {
   particle1 = w.part_type_create();
   {
     rt::ParticleType& t = w.part_type(particle1);
-    t.shape = particle != rt::kNone ? rt::Shape::Sprite : rt::Shape::Pixel;
-    t.sprite = particle;
-    t.size_min = 0.1;
-    t.size_max = 1;
-    t.xscale = t.yscale = 1;
-    t.alpha_points = 1;
-    t.a1 = 0.8;
-    t.speed_min = 2;
-    t.speed_max = 3;
-    t.dir_min = 70;
-    t.dir_max = 110;
-    t.dir_wiggle = 20;
-    t.orient_relative = true;
-    t.blend = rt::Blend::Normal;
-    t.life_min = 260;
-    t.life_max = 280;
+    use_sprite_or_pixel(t, particle);
+    set_rising_bubbles(t, 260, 280);
   }
   emitter1 = w.part_emitter_create(Sname);
 
@@ -125,20 +112,8 @@ void General::on_create() {
   particle0 = w.part_type_create();
   {
     rt::ParticleType& t = w.part_type(particle0);
-    t.shape = particle != rt::kNone ? rt::Shape::Sprite : rt::Shape::Pixel;
-    t.sprite = particle;
-    t.size_min = t.size_max = 0.3;
-    t.xscale = t.yscale = 1;
-    t.alpha_points = 2;
-    t.a1 = 1;
-    t.a2 = 0;
-    t.speed_min = 3;
-    t.speed_max = 6;
-    t.dir_min = 0;
-    t.dir_max = 359;
-    t.orient_relative = true;
-    t.blend = rt::Blend::Normal;
-    t.life_min = t.life_max = 60;
+    use_sprite_or_pixel(t, particle);
+    set_fading_burst(t);
   }
   emitter0 = w.part_emitter_create(Sname0);
 

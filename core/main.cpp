@@ -7,6 +7,7 @@
 #include "core/general.h"
 #include "core/globals.h"
 #include "core/hud.h"
+#include "core/particles_fx.h"
 #include "core/play.h"
 #include "levels/level.h"
 
@@ -114,28 +115,10 @@ void Main::on_create() {
 
   // Speed lines of the super state.
   const double line_speed = lev ? lev->sp : sp;
-  line_sys = w.part_system_create(this, 0);
-  line_type = w.part_type_create();
-  {
-    rt::ParticleType& t = w.part_type(line_type);
-    t.shape = rt::Shape::Star;
-    t.size_min = t.size_max = 0.1;
-    t.xscale = t.yscale = 8;
-    t.c1 = {255, 255, 0};
-    t.alpha_points = 2;
-    t.a1 = 1;
-    t.a2 = 0;
-    t.speed_min = line_speed;
-    t.speed_max = line_speed + 1;
-    t.dir_min = t.dir_max = 180;
-    t.orient_relative = true;
-    t.blend = rt::Blend::Additive;
-    t.life_min = 50;
-    t.life_max = 60;
-  }
-  line_emitter = w.part_emitter_create(line_sys);
-  w.part_emitter_region(line_sys, line_emitter, 1290, 1290, 0, 720, rt::RegionShape::Ellipse,
-                        rt::Distribution::Gaussian);
+  const SpeedLines lines = create_speed_lines(w, this, 8, {255, 255, 0}, line_speed);
+  line_sys = lines.sys;
+  line_type = lines.type;
+  line_emitter = lines.emitter;
 
   if (g) g->lev = w.room();
   if (lev) lev->bonuses = level_bonus_tier(n);

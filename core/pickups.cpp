@@ -4,6 +4,7 @@
 #include "core/bonus.h"
 #include "core/general.h"
 #include "core/objects.h"
+#include "core/particles_fx.h"
 
 namespace game {
 
@@ -73,20 +74,9 @@ void Pickup::on_create() {
   rt::ParticleType& t = w.part_type(burst_type);
   t.shape = rt::Shape::Sprite;
   t.sprite = w.assets().sprite_id("particle_s");
-  t.size_min = t.size_max = 0.3;
-  t.xscale = t.yscale = 1;
-  t.alpha_points = 2;
-  t.a1 = 1;
-  t.a2 = 0;
-  t.speed_min = 3;
-  t.speed_max = 6;
-  t.dir_min = 0;
-  t.dir_max = 359;
+  set_fading_burst(t);
   t.grav_amount = main_speed(w) / 10;
   t.grav_dir = 180;
-  t.orient_relative = true;
-  t.blend = rt::Blend::Normal;
-  t.life_min = t.life_max = 60;
   burst_emitter = w.part_emitter_create(burst_sys);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/bonus.h"
+#include "core/particles_fx.h"
 #include "levels/level.h"
 
 namespace game {
@@ -40,27 +41,10 @@ void Tolk::on_create() {
   // The lines fly at the level speed of the moment the icon is made.
   const LevelObject* lev = find_level(w);
   const double speed = lev ? lev->sp : 0;
-  line_sys = w.part_system_create(this, 0);
-  line_type = w.part_type_create();
-  rt::ParticleType& t = w.part_type(line_type);
-  t.shape = rt::Shape::Star;
-  t.size_min = t.size_max = 0.1;
-  t.xscale = t.yscale = 4;
-  t.c1 = kLineColour;
-  t.alpha_points = 2;
-  t.a1 = 1;
-  t.a2 = 0;
-  t.speed_min = speed;
-  t.speed_max = speed + 1;
-  t.dir_min = t.dir_max = 180;
-  t.grav_amount = 0;
-  t.orient_relative = true;
-  t.blend = rt::Blend::Additive;
-  t.life_min = 50;
-  t.life_max = 60;
-  line_emitter = w.part_emitter_create(line_sys);
-  w.part_emitter_region(line_sys, line_emitter, 1290, 1290, 0, 720, rt::RegionShape::Ellipse,
-                        rt::Distribution::Gaussian);
+  const SpeedLines lines = create_speed_lines(w, this, 4, kLineColour, speed);
+  line_sys = lines.sys;
+  line_type = lines.type;
+  line_emitter = lines.emitter;
 }
 
 void Tolk::on_destroy() {

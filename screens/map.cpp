@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/general.h"
+#include "core/particles_fx.h"
 #include "screens/screens.h"
 
 namespace game {
@@ -50,23 +51,8 @@ void Counting::on_create() {
   particle1 = w.part_type_create();
   rt::ParticleType& t = w.part_type(particle1);
   const rt::SpriteId pic = w.assets().sprite_id("particle_s");
-  t.shape = pic != rt::kNone ? rt::Shape::Sprite : rt::Shape::Pixel;
-  t.sprite = pic;
-  t.size_min = 0.1;
-  t.size_max = 1;
-  t.xscale = t.yscale = 1;
-  t.alpha_points = 1;
-  t.a1 = 0.8;
-  t.speed_min = 2;
-  t.speed_max = 3;
-  t.dir_min = 70;
-  t.dir_max = 110;
-  t.dir_wiggle = 20;
-  t.grav_amount = 0;
-  t.orient_relative = true;
-  t.blend = rt::Blend::Normal;
-  t.life_min = 70;
-  t.life_max = 80;
+  use_sprite_or_pixel(t, pic);
+  set_rising_bubbles(t, 70, 80);
   emitter1 = w.part_emitter_create(Sname);
   alarm[0] = 1;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/general.h"
+#include "core/particles_fx.h"
 #include "core/play.h"
 #include "screens/screens.h"
 
@@ -153,23 +154,9 @@ void Card::on_step() {
     Sname = w.part_system_create(this, depth - 1);
     particle1 = w.part_type_create();
     rt::ParticleType& t = w.part_type(particle1);
-    t.shape = rt::Shape::Star;
-    t.size_min = t.size_max = 0.1;
-    t.xscale = t.yscale = 5;
-    t.color_points = 1;
-    t.c1 = {255, 255, 0};
+    set_star_spray(t, 5, {255, 255, 0}, 2, 3, 70, 80);
     t.alpha_points = 2;
-    t.a1 = 1;
     t.a2 = 0;
-    t.speed_min = 2;
-    t.speed_max = 3;
-    t.dir_min = 0;
-    t.dir_max = 359;
-    t.grav_amount = 0;
-    t.orient_relative = true;
-    t.blend = rt::Blend::Additive;
-    t.life_min = 70;
-    t.life_max = 80;
     emitter1 = w.part_emitter_create(Sname);
     w.part_emitter_region(Sname, emitter1, x, x, y, y, rt::RegionShape::Ellipse,
                           rt::Distribution::Even);

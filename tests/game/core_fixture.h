@@ -52,6 +52,23 @@ struct Written {
   friend bool operator==(const Written&, const Written&) = default;
 };
 
+// Makes `world` the game's world on `hb`, saving into `dir`: its trace lines go to `trace`,
+// and every value written to the save file goes to `writes` and into the trace.
+inline void make_recording_world(std::unique_ptr<rt::World>& world, rt::AssetTable& assets,
+                                 rt::HeadlessBackend& hb, const std::string& dir,
+                                 std::vector<std::string>& trace, std::vector<Written>& writes) {
+  world = std::make_unique<rt::World>(assets, hb.services());
+  world->data_dir = dir;
+  world->set_trace([&trace](const std::string& line) { trace.push_back(line); });
+  hb.attach(*world);
+  hb.ini.set_on_write([&world, &writes](const std::string& s, const std::string& k,
+                                        const std::string& v) {
+    writes.push_back({s, k, v});
+    world->trace("ini " + s + " " + k + " " + v);
+  });
+  game::install(*world);
+}
+
 inline std::ostream& operator<<(std::ostream& o, const Written& w) {
   return o << w.section << "/" << w.key << "=" << w.value;
 }
@@ -100,18 +117,7 @@ class Game {
   std::vector<std::string> trace;
 
  private:
-  void make_world() {
-    world_ = std::make_unique<rt::World>(assets_, hb_->services());
-    world_->data_dir = dir_;
-    world_->set_trace([this](const std::string& line) { trace.push_back(line); });
-    hb_->attach(*world_);
-    // Keep the trace of the save file and also collect what was written.
-    hb_->ini.set_on_write([this](const std::string& s, const std::string& k, const std::string& v) {
-      writes.push_back({s, k, v});
-      world_->trace("ini " + s + " " + k + " " + v);
-    });
-    game::install(*world_);
-  }
+  void make_world() { make_recording_world(world_, assets_, *hb_, dir_, trace, writes); }
 
   std::string dir_;
   rt::AssetTable assets_;

@@ -188,15 +188,7 @@ class Screens {
 
  private:
   void make_world() {
-    world_ = std::make_unique<rt::World>(assets_, hb_->services());
-    world_->data_dir = dir_;
-    world_->set_trace([this](const std::string& line) { trace.push_back(line); });
-    hb_->attach(*world_);
-    hb_->ini.set_on_write([this](const std::string& s, const std::string& k, const std::string& v) {
-      writes.push_back({s, k, v});
-      world_->trace("ini " + s + " " + k + " " + v);
-    });
-    game::install(*world_);
+    core_test::make_recording_world(world_, assets_, *hb_, dir_, trace, writes);
     rt::KindDef probe;
     probe.name = "screens_probe";
     probe.make = [] { return std::make_unique<Probe>(); };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rt/headless.h"
+#include "tests/common/draw_cmds.h"
 
 namespace {
 
@@ -15,17 +16,7 @@ namespace fs = std::filesystem;
 using Px = rt::HeadlessRenderer::Pixel;
 using Layer = rt::HeadlessRenderer::Layer;
 
-rt::DrawCmd rect(double x1, double y1, double x2, double y2, rt::Color c, double alpha = 1) {
-  rt::DrawCmd d;
-  d.type = rt::CmdType::Rect;
-  d.x = x1;
-  d.y = y1;
-  d.x2 = x2;
-  d.y2 = y2;
-  d.color = c;
-  d.alpha = alpha;
-  return d;
-}
+using test_draw::rect;
 
 rt::DrawCmd surface_at(rt::SurfaceId s, double x, double y, double xs = 1, double ys = 1) {
   rt::DrawCmd d;

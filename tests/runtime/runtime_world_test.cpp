@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/null_renderer.h"
 #include "rt/world.h"
 
 namespace {
@@ -58,7 +59,7 @@ class Probe : public Instance {
 };
 
 // Records what it is asked to draw, one short line per call.
-class RecordingRenderer : public Renderer {
+class RecordingRenderer : public NullRenderer {
  public:
   std::vector<std::string> log;
   std::vector<DrawCmd> cmds;
@@ -75,24 +76,6 @@ class RecordingRenderer : public Renderer {
     else if (c.type == CmdType::Background) log.push_back("bg " + num_to_text(c.frame));
     else log.push_back("cmd");
   }
-  bool app_surface_enabled() const override { return false; }
-  double app_surface_width() const override { return 0; }
-  double app_surface_height() const override { return 0; }
-  void resize_app_surface(double, double) override {}
-  SurfaceId surface_create(double, double) override { return kNone; }
-  bool surface_exists(SurfaceId) const override { return false; }
-  void surface_free(SurfaceId) override {}
-  void surface_set_target(SurfaceId) override {}
-  void surface_reset_target() override {}
-  void clear(Color, double) override {}
-  void set_color_write(bool, bool, bool, bool) override {}
-  void set_blend_enabled(bool) override {}
-  SpriteId image_from_surface(SurfaceId, double, double, double, double) override { return kNone; }
-  SpriteId image_from_file(const std::string&) override { return kNone; }
-  bool image_exists(SpriteId) const override { return false; }
-  void image_delete(SpriteId) override {}
-  bool save_screenshot(const std::string&) override { return false; }
-  bool save_sprite_frame(SpriteId, int, const std::string&) override { return false; }
 };
 
 class QueueAsync : public AsyncSource {

@@ -8,12 +8,14 @@
 
 #include "rt/sdl_leaks.h"
 #include "rt/sdl_renderer.h"
+#include "tests/common/draw_cmds.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using rt::Color;
 using rt::DrawCmd;
+using test_draw::rect;
 
 struct Px {
   int r, g, b, a;
@@ -64,17 +66,6 @@ class RendererTest : public ::testing::Test {
     c.xscale = xs;
     c.angle = angle;
     return c;
-  }
-  static DrawCmd rect(double x1, double y1, double x2, double y2, Color c, double alpha = 1) {
-    DrawCmd d;
-    d.type = rt::CmdType::Rect;
-    d.x = x1;
-    d.y = y1;
-    d.x2 = x2;
-    d.y2 = y2;
-    d.color = c;
-    d.alpha = alpha;
-    return d;
   }
 
   SDL_Window* window_ = nullptr;
