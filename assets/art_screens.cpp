@@ -587,7 +587,10 @@ void paint_map(Canvas& c) {
     Dice d(static_cast<std::uint32_t>(r + 7));
     for (double x = -80; x < W + 160; x += d.range(160, 260))
       band.fill_circle(x, y - 40 + d.range(-20, 20), d.range(110, 170), meadows[r]);
-    band.fill_rect(0, y - 40, W, y + 170, meadows[r]);
+    // Each meadow runs on under the next row's hills, so the rows meet in rolling
+    // hill tops, never in a straight edge.
+    const double bottom = r + 1 < ml::kRows ? ml::kRowY[r + 1] : H;
+    band.fill_rect(0, y - 40, W, bottom, meadows[r]);
     band.shade(-0.2, -1, 0.12);
     c.draw(band, 0, 0);
   }
@@ -1074,7 +1077,7 @@ void add_screen_art(Book& b) {
   // Main menu and credits.
   b.sprite(centred("men1_s", 440, 128, 2, 6), [](Canvas& c, int f) {
     paint_button(c, f,
-                 {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 50, 28, icon_triangle, -118});
+                 {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 50, 32, icon_triangle, -130});
   });
   b.sprite(centred("men2_s", 380, 106, 2, 6), [](Canvas& c, int f) {
     paint_button(c, f, {{255, 200, 90, 255}, {235, 120, 20, 255}, "SHOP", 40, 0, {}, 0});
@@ -1101,7 +1104,7 @@ void add_screen_art(Book& b) {
   b.sprite(centred("star_s", 200, 200), [](Canvas& c, int) { paint_star(c); });
   // The play button: the level's cost and a bolt are drawn over the light badge on its left.
   b.sprite(centred("play_map_s", 320, 130, 2, 6), [](Canvas& c, int f) {
-    paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 44, 62, {}, 0});
+    paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, "PLAY", 36, 58, {}, 0});
     const double cy = (6 + c.h() - 10) / 2.0 + (f ? 4 : 0);
     Canvas badge(c.w(), c.h());
     badge.fill_round_rect(26, cy - 30, 128, cy + 30, 30, {20, 110, 50, 200});
@@ -1120,7 +1123,11 @@ void add_screen_art(Book& b) {
   // Defeat.
   b.sprite(centred("levlos_s", 860, 300), [](Canvas& c, int) { paint_level_failed(c); });
   b.sprite(centred("but3_s", 250, 120, 2, 6), [](Canvas& c, int f) {
-    paint_button(c, f, {{120, 210, 255, 255}, {30, 120, 220, 255}, "MAP", 38, 30, icon_map, -70});
+    const auto small_map = [](Canvas& k, double cx, double cy, double s) {
+      icon_map(k, cx, cy, s * 0.9);
+    };
+    paint_button(c, f,
+                 {{120, 210, 255, 255}, {30, 120, 220, 255}, "MAP", 34, 36, small_map, -72});
   });
   // The retry: its arrow on the left; the cost text stands right of the middle, and a
   // bolt after it.

@@ -228,7 +228,7 @@ void paint_backdrop(Canvas& c) {
   }
   // A lollipop by the back button.
   Canvas pop(c.w(), c.h());
-  pop.fill_round_rect(1228, 470, 1240, 600, 5, {255, 250, 240, 255});
+  pop.fill_round_rect(1228, 470, 1240, 574, 5, {255, 250, 240, 255});
   pop.fill_circle(1234, 450, 36, {120, 210, 255, 255});
   pop.arc(1234, 450, 22, 8, 0, 300, {255, 255, 255, 255});
   pop.shade(-1, -1, 0.3);
