@@ -125,12 +125,7 @@ Glyph glyph(char ch) {
 }
 
 void stroke_glyph(Canvas& c, const Glyph& g, double x, double y, double h, double thick, RGBA col) {
-  for (const Stroke& s : g.strokes) {
-    if (s.is_arc)
-      c.arc(x + s.x1 * h, y + s.y1 * h, s.x2 * h, thick, s.from, s.to, col);
-    else
-      c.line(x + s.x1 * h, y + s.y1 * h, x + s.x2 * h, y + s.y2 * h, thick, col);
-  }
+  paint_strokes(c, g.strokes, x, y, h, thick, col);
 }
 
 double word_width(const std::string& text, double h, double thick, double gap) {

@@ -79,4 +79,14 @@ Stroke ac(double cx, double cy, double r, double from, double to) {
   return {true, cx, cy, r, 0, from, to};
 }
 
+void paint_strokes(Canvas& c, const std::vector<Stroke>& strokes, double x, double y, double h,
+                   double thick, RGBA col) {
+  for (const Stroke& s : strokes) {
+    if (s.is_arc)
+      c.arc(x + s.x1 * h, y + s.y1 * h, s.x2 * h, thick, s.from, s.to, col);
+    else
+      c.line(x + s.x1 * h, y + s.y1 * h, x + s.x2 * h, y + s.y2 * h, thick, col);
+  }
+}
+
 }  // namespace art

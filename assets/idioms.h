@@ -50,4 +50,8 @@ struct Stroke {
 Stroke ln(double x1, double y1, double x2, double y2);
 Stroke ac(double cx, double cy, double r, double from, double to);
 
+// Paints the strokes of a letter h pixels high with its top-left at (x, y).
+void paint_strokes(Canvas& c, const std::vector<Stroke>& strokes, double x, double y, double h,
+                   double thick, RGBA col);
+
 }  // namespace art
