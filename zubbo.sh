@@ -10,8 +10,10 @@ PACKAGES=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev libcurl4-o
           libsimpleini-dev libgtest-dev libbenchmark-dev libcpp-httplib-dev fonts-dejavu-core
           xvfb xauth cmake g++ pkg-config)
 
+# ZUBBO_JOBS caps the parallel compiles and tests (default: the cores, at most 8).
 build_jobs() {
   local n
+  if [ -n "${ZUBBO_JOBS:-}" ]; then echo "$ZUBBO_JOBS"; return; fi
   n=$(nproc 2>/dev/null || echo 4)
   if [ "$n" -gt 8 ]; then n=8; fi
   echo "$n"
@@ -54,7 +56,7 @@ case "$cmd" in
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     set +e
-    xvfb-run -a ctest --output-on-failure -j8
+    xvfb-run -a ctest --output-on-failure -j"$(build_jobs)"
     rc=$?
     exit $rc
     ;;
