@@ -41,7 +41,7 @@ struct Guard {
 Guard guard(rt::World& w, const Hero& h, const Main* m) {
   Guard g;
   g.immune = rt::eq(h.mig, 1);
-  g.shielded = bon_scr(w, 3);
+  g.shielded = bon_scr(w, bonus_code::shield);
   g.super = m && rt::eq(m->stopult, 1);
   return g;
 }
@@ -155,7 +155,7 @@ void take_pickup(rt::World& w, Hero& h, Main* m, int number, Pickup& p) {
         set_play_pitch(w, slow ? 0.7 : 1.5);
       }
       h.alarm[3] = time;
-      remove_icons(w, slow ? 7 : 6);
+      remove_icons(w, slow ? bonus_code::speed_up : bonus_code::slow_down);
       break;
     }
     case obj::bon9:  // double candies
@@ -191,7 +191,7 @@ void freeze(rt::World& w, Hero& h, Main* m) {
   const Guard g = guard(w, h, m);
   if (g.immune || !rt::eq(h.moroz, 0) || g.shielded || g.super) return;
   h.moroz = 1;
-  start_icon(new_icon(w), 4, kFreezeTime);
+  start_icon(new_icon(w), bonus_code::freeze, kFreezeTime);
   play_sound(w, "frozing_so");
   h.fr = 0;
 }
@@ -201,7 +201,7 @@ void poison(rt::World& w, Hero& h, Main* m) {
   if (!m || g.immune || !rt::eq(m->yad, 0) || g.shielded || g.super) return;
   m->yad = 1;
   play_sound(w, "yad_so");
-  start_icon(new_icon(w), 8, kPoisonTime);
+  start_icon(new_icon(w), bonus_code::poison, kPoisonTime);
   m->alarm[2] = kPoisonTime;
 }
 

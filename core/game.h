@@ -10,13 +10,31 @@
 
 namespace game {
 
-// The behaviour of one kind: how to make an instance and its collision rules in order.
-// Kinds of the object list without an entry here get a plain instance with no events.
+// A behaviour: how to make an instance and its collision rules in order. Modules register
+// behaviours under keys; the rows of the object list name the key each kind takes.
 struct Behaviour {
   std::function<std::unique_ptr<rt::Instance>()> make;
   std::vector<rt::Sel> collides;
 };
 using Behaviours = std::map<std::string, Behaviour>;
+
+// One kind of the object list: its number, its name, the key of the behaviour it takes
+// (empty: a plain instance with no events), the families it belongs to besides its own
+// number, and its kind groups.
+struct KindRow {
+  int number = rt::kNone;
+  std::string name;
+  std::string behaviour;
+  std::vector<int> families = {};
+  std::vector<std::string> groups = {};
+};
+
+// The whole object list, in order.
+std::vector<KindRow> kind_rows();
+// What is wrong between rows and registered behaviours: a row naming a behaviour nobody
+// registered, a registered behaviour no row takes (a mistyped key), a name or a number
+// given twice. Empty when all is well.
+std::vector<std::string> kind_faults(const std::vector<KindRow>& rows, const Behaviours& b);
 
 // Each module adds the behaviours of the kinds it builds.
 void add_core_behaviours(Behaviours& b);    // general, logo_ob (core/)
@@ -28,7 +46,9 @@ void add_shop_behaviours(Behaviours& b);    // the upgrade shop upgrading, up4, 
 
 // Fills the asset table: every sprite, background, sound, font and path.
 void install_assets(rt::AssetTable& assets);
-// Registers every kind of the object list and every room in room order.
+// Registers every kind of the object list and every room in room order. A fault in the
+// list (kind_faults, or a room placing a kind that does not exist) stops the game here:
+// it throws std::logic_error naming every fault.
 void install(rt::World& world);
 // Makes `general` the way the first room does, for starting in another room directly.
 void make_general(rt::World& world);

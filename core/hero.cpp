@@ -5,6 +5,7 @@
 #include "core/general.h"
 #include "core/ghost.h"
 #include "core/globals.h"
+#include "core/objects.h"
 #include "core/play.h"
 #include "levels/level.h"
 
@@ -217,7 +218,7 @@ void Hero::on_step() {
     w.part_emitter_burst(frost_sys, frost_emitter, frost_type, 3);
   }
 
-  moroz = bon_scr(w, 4) ? 1 : 0;
+  moroz = bon_scr(w, bonus_code::freeze) ? 1 : 0;
 }
 
 void Hero::start_death() {
@@ -272,7 +273,7 @@ void Hero::on_draw() {
     if (rt::lt(fr, 1)) fr += 0.1;
   }
 
-  if (bon_scr(w, 3) && rt::eq(vis3, 1)) {
+  if (bon_scr(w, bonus_code::shield) && rt::eq(vis3, 1)) {
     w.draw_sprite_ext(a.sprite_id("eff1_s"), frame, x, y, 1, 1, 0, rt::kWhite, 1);
   }
 }

@@ -7,6 +7,7 @@
 #include "core/general.h"
 #include "core/globals.h"
 #include "core/hud.h"
+#include "core/objects.h"
 #include "core/particles_fx.h"
 #include "core/play.h"
 #include "levels/level.h"
@@ -153,7 +154,7 @@ void Main::on_step() {
   const double levssp = hero ? hero->levssp : 20;
   const double mainsp = hero ? hero->mainsp : 20;
 
-  val2 = bon_scr(w, 2) ? 1 : 0;
+  val2 = bon_scr(w, bonus_code::magnet) ? 1 : 0;
 
   if (rt::ge(ult, maxult)) {
     w.effect_ring(640, 60, kRingLarge, rt::kWhite);
@@ -166,8 +167,8 @@ void Main::on_step() {
   if (rt::eq(stopult, 1) && rt::ge(ult, 0)) ult -= 2;
 
   if (rt::eq(ult, 0) && rt::eq(stopult, 1)) {
-    const bool slow = bon_scr(w, 6);
-    const bool fast = bon_scr(w, 7);
+    const bool slow = bon_scr(w, bonus_code::slow_down);
+    const bool fast = bon_scr(w, bonus_code::speed_up);
     if (lev) lev->sp = levssp;
     sp = mainsp;
     set_play_pitch(w, 1);

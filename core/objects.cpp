@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,111 +22,40 @@ void add_core_behaviours(Behaviours& b) {
 
 namespace {
 
-struct Entry {
-  int number;
-  std::string name;
-};
-
 std::string numbered(const char* stem, int n) { return stem + std::to_string(n); }
 
-// The whole list in order. Numbers the level data and the contact rules use are fixed;
-// the others follow the list's order around them.
-std::vector<Entry> object_list() {
-  std::vector<Entry> l;
-  l.push_back({obj::hero1, "hero1"});
-  l.push_back({obj::die_ob, "die_ob"});
-  l.push_back({obj::minusing2, "minusing2"});
-  l.push_back({obj::hero_bul, "hero_bul"});
-  l.push_back({obj::candy1, "candy1"});
-  l.push_back({obj::candy0, "candy0"});
-  for (int i = 1; i <= 10; ++i) l.push_back({obj::wall1 + i - 1, numbered("wall", i)});
-  const char* pickups[] = {"bon1", "bon2", "bon3", "bon5", "bon6", "bon7", "bon9", "bon10", "bon11"};
-  for (int i = 0; i < 9; ++i) l.push_back({obj::bon1 + i, pickups[i]});
-  l.push_back({obj::tolk, "tolk"});
-  l.push_back({obj::general, "general"});
-  l.push_back({obj::main, "main"});
-  l.push_back({obj::plusing, "plusing"});
-  l.push_back({obj::minusing, "minusing"});
-  l.push_back({obj::logo_ob, "logo_ob"});
-  l.push_back({obj::lev000, "lev000"});
-  for (int i = 1; i <= 50; ++i) l.push_back({obj::lev(i), numbered("lev", i)});
-  for (int i = 1; i <= 5; ++i) l.push_back({obj::boss(i), numbered("boss", i)});
-  for (int i = 1; i <= 7; ++i) l.push_back({obj::vrag1 + i - 1, numbered("vrag", i)});
-  l.push_back({obj::bossb, "bossb"});
-  l.push_back({obj::bul1, "bul1"});
-  l.push_back({obj::bul2, "bul2"});
-  l.push_back({obj::bul3, "bul3"});
-  l.push_back({obj::bul6, "bul6"});
-  l.push_back({obj::bul7, "bul7"});
-  l.push_back({obj::bul8, "bul8"});
-  l.push_back({obj::bul9, "bul9"});
-  l.push_back({obj::vrag2b, "vrag2b"});
-  l.push_back({obj::vrag3b, "vrag3b"});
-  l.push_back({obj::vrag4b, "vrag4b"});
-  l.push_back({obj::buls, "buls"});
-  l.push_back({obj::boom, "boom"});
-  // The screens and the pause menu.
-  const char* screens[] = {
-      "bot0",     "bot1",        "bot2",     "bot3",      "bot4",     "but1",    "mus1",
-      "name1",    "name2",       "men1",     "men2",      "men3",     "men4",    "but_menu2",
-      "share",    "credits_ob",  "but_credits", "counting", "bt_lev1", "back_map", "play_map",
-      "stat",     "but2",        "but3",     "but4",      "card",     "getcard", "winner_ob",
-      "upgrading", "up4",        "but_upgrade"};
-  int n = obj::first_screen_kind;
-  for (const char* s : screens) l.push_back({n++, s});
-  return l;
-}
+// Which kinds a family holds, by the family's number.
+const std::vector<int> kWall{obj::wall_family};
+const std::vector<int> kEnemy{obj::enemy_family};
+const std::vector<int> kEnemyShot{obj::enemy_shot_family};
 
-const std::map<std::string, std::vector<std::string>>& kind_groups() {
-  static const std::map<std::string, std::vector<std::string>> groups = [] {
-    std::map<std::string, std::vector<std::string>> g;
-    g["hero1"] = {"heroes"};
-    for (int i = 1; i <= 50; ++i) g[numbered("lev", i)] = {"levs"};
-    for (int i = 1; i <= 5; ++i) g[numbered("boss", i)] = {"bosses"};
-    for (const char* k : {"bot0", "bot2", "bot3", "bot4"}) g[k] = {"pauses", "parent_dont_pause"};
-    g["back_map"] = {"dop_buts"};
-    g["play_map"] = {"dop_buts"};
-    g["general"] = {"parent_dont_pause"};
-    return g;
-  }();
-  return groups;
-}
-
-std::vector<int> families_of(int number) {
-  if (number > obj::wall1 && number <= obj::wall10) return {obj::wall_family};
-  if (number > obj::vrag1 && number <= obj::vrag7) return {obj::enemy_family};
-  // The freeze and poison shots are not members: their own rules are what they do.
-  if (number == obj::bul1 || number == obj::bul2 || number == obj::bul7 ||
-      number == obj::bul8 || number == obj::bul9) {
-    return {obj::enemy_shot_family};
+// Which kinds persist, stay visible or draw at a fixed depth whatever their behaviour.
+void special_defaults(rt::KindDef& def) {
+  if (def.name == "general") {
+    def.persistent = true;
+    def.visible = true;
   }
-  return {};
+  if (def.name == "logo_ob") def.depth = -10000;  // the cover lies over everything
 }
 
-// Which kinds a kind group or family holds, and which kinds persist.
-void add_kinds(rt::World& world, const Behaviours& behaviours) {
+void add_kinds(rt::World& world, const std::vector<KindRow>& rows, const Behaviours& behaviours) {
   const rt::AssetTable& assets = world.assets();
-  const auto& groups = kind_groups();
-  for (const Entry& e : object_list()) {
+  for (const KindRow& row : rows) {
     rt::KindDef def;
-    def.number = e.number;
-    def.name = e.name;
-    auto it = behaviours.find(e.name);
-    if (it != behaviours.end() && it->second.make) {
-      def.make = it->second.make;
-      def.collides = it->second.collides;
-    } else {
+    def.number = row.number;
+    def.name = row.name;
+    if (row.behaviour.empty()) {
       def.make = [] { return std::make_unique<rt::Instance>(); };
+    } else {
+      const Behaviour& b = behaviours.at(row.behaviour);
+      def.make = b.make;
+      def.collides = b.collides;
     }
     // A kind starts with the sprite of its own name when there is one.
-    def.sprite = assets.sprite_id(e.name + "_s");
-    def.families = families_of(e.number);
-    if (auto g = groups.find(e.name); g != groups.end()) def.groups = g->second;
-    if (e.name == "general") {
-      def.persistent = true;
-      def.visible = true;
-    }
-    if (e.name == "logo_ob") def.depth = -10000;  // the cover lies over everything
+    def.sprite = assets.sprite_id(row.name + "_s");
+    def.families = row.families;
+    def.groups = row.groups;
+    special_defaults(def);
     world.add_kind(std::move(def));
   }
 }
@@ -163,6 +93,103 @@ void add_rooms(rt::World& world) {
 
 }  // namespace
 
+// The whole list in order. Numbers the level data and the contact rules use are fixed;
+// the others follow the list's order around them. A row's behaviour is the key a module
+// registers it under: the kind's own name, or the kind it behaves as.
+std::vector<KindRow> kind_rows() {
+  std::vector<KindRow> l = {
+      {obj::hero1, "hero1", "hero1", {}, {"heroes"}},
+      {obj::die_ob, "die_ob", "die_ob"},
+      {obj::minusing2, "minusing2", "minusing"},
+      {obj::hero_bul, "hero_bul", "hero_bul"},
+      {obj::candy1, "candy1", "candy1"},
+      {obj::candy0, "candy0", "candy0"},
+  };
+  // Even wall numbers are bottom walls and behave as wall1, odd ones as wall2.
+  for (int i = 1; i <= 10; ++i) {
+    l.push_back({obj::wall1 + i - 1, numbered("wall", i), i % 2 ? "wall1" : "wall2",
+                 i == 1 ? std::vector<int>{} : kWall});
+  }
+  const char* pickups[] = {"bon1", "bon2", "bon3", "bon5", "bon6", "bon7", "bon9", "bon10", "bon11"};
+  for (int i = 0; i < 9; ++i) l.push_back({obj::bon1 + i, pickups[i], "pickup"});
+  const std::vector<KindRow> middle = {
+      {obj::tolk, "tolk", "tolk"},
+      {obj::general, "general", "general", {}, {"parent_dont_pause"}},
+      {obj::main, "main", "main"},
+      {obj::plusing, "plusing", "plusing"},
+      {obj::minusing, "minusing", "minusing"},
+      {obj::logo_ob, "logo_ob", "logo_ob"},
+      {obj::lev000, "lev000", ""},
+  };
+  l.insert(l.end(), middle.begin(), middle.end());
+  for (int i = 1; i <= 50; ++i) l.push_back({obj::lev(i), numbered("lev", i), numbered("lev", i), {}, {"levs"}});
+  for (int i = 1; i <= 5; ++i) l.push_back({obj::boss(i), numbered("boss", i), "", {}, {"bosses"}});
+  for (int i = 1; i <= 7; ++i) {
+    l.push_back({obj::vrag1 + i - 1, numbered("vrag", i), "", i == 1 ? std::vector<int>{} : kEnemy});
+  }
+  // The freeze and poison shots are not members of the enemy-shot family: their own rules
+  // are what they do.
+  const std::vector<KindRow> shots = {
+      {obj::bossb, "bossb", ""},
+      {obj::bul1, "bul1", "", kEnemyShot},
+      {obj::bul2, "bul2", "", kEnemyShot},
+      {obj::bul3, "bul3", ""},
+      {obj::bul6, "bul6", ""},
+      {obj::bul7, "bul7", "", kEnemyShot},
+      {obj::bul8, "bul8", "", kEnemyShot},
+      {obj::bul9, "bul9", "", kEnemyShot},
+      {obj::vrag2b, "vrag2b", ""},
+      {obj::vrag3b, "vrag3b", ""},
+      {obj::vrag4b, "vrag4b", ""},
+      {obj::buls, "buls", ""},  // the family's number and name; no instances of its own
+      {obj::boom, "boom", ""},
+  };
+  l.insert(l.end(), shots.begin(), shots.end());
+  // The screens and the pause menu.
+  int n = obj::first_screen_kind;
+  auto screen = [&](const char* name, std::vector<std::string> groups = {}) {
+    l.push_back({n++, name, name, {}, std::move(groups)});
+  };
+  for (const char* k : {"bot0"}) screen(k, {"pauses", "parent_dont_pause"});
+  screen("bot1");
+  for (const char* k : {"bot2", "bot3", "bot4"}) screen(k, {"pauses", "parent_dont_pause"});
+  for (const char* k : {"but1", "mus1", "name1", "name2", "men1", "men2", "men3", "men4",
+                        "but_menu2", "share", "credits_ob", "but_credits", "counting", "bt_lev1"}) {
+    screen(k);
+  }
+  screen("back_map", {"dop_buts"});
+  screen("play_map", {"dop_buts"});
+  for (const char* k : {"stat", "but2", "but3", "but4", "card", "getcard", "winner_ob",
+                        "upgrading", "up4", "but_upgrade"}) {
+    screen(k);
+  }
+  return l;
+}
+
+std::vector<std::string> kind_faults(const std::vector<KindRow>& rows, const Behaviours& b) {
+  std::vector<std::string> faults;
+  std::set<std::string> names, taken;
+  std::set<int> numbers;
+  for (const KindRow& r : rows) {
+    if (!names.insert(r.name).second) faults.push_back("kind \"" + r.name + "\" is listed twice");
+    if (r.number != rt::kNone && !numbers.insert(r.number).second) {
+      faults.push_back("kind \"" + r.name + "\" takes number " + std::to_string(r.number) +
+                       ", which another kind has");
+    }
+    if (r.behaviour.empty()) continue;
+    taken.insert(r.behaviour);
+    auto it = b.find(r.behaviour);
+    if (it == b.end() || !it->second.make) {
+      faults.push_back("kind \"" + r.name + "\" takes behaviour \"" + r.behaviour +
+                       "\", which no module registers");
+    }
+  }
+  for (const auto& [key, behaviour] : b) {
+    if (!taken.count(key)) faults.push_back("behaviour \"" + key + "\" is registered but no kind takes it");
+  }
+  return faults;
+}
+
 void install(rt::World& world) {
   reset_globals();
   Behaviours behaviours;
@@ -175,8 +202,25 @@ void install(rt::World& world) {
   world.add_family(obj::wall_family, "wall1");
   world.add_family(obj::enemy_family, "vrag1");
   world.add_family(obj::enemy_shot_family, "buls");
-  add_kinds(world, behaviours);
-  add_rooms(world);
+  const std::vector<KindRow> rows = kind_rows();
+  std::vector<std::string> faults = kind_faults(rows, behaviours);
+  if (faults.empty()) {
+    add_kinds(world, rows, behaviours);
+    add_rooms(world);
+    for (int r = 0; r < world.room_count(); ++r) {
+      for (const rt::PlacedInstance& p : world.room_def(r).instances) {
+        if (!world.kind_def(p.kind)) {
+          faults.push_back("room \"" + world.room_def(r).name + "\" places \"" + p.kind +
+                           "\", which is no kind");
+        }
+      }
+    }
+  }
+  if (!faults.empty()) {
+    std::string text = "the object list is broken:";
+    for (const std::string& f : faults) text += "\n  " + f;
+    throw std::logic_error(text);
+  }
 }
 
 void make_general(rt::World& world) { world.create("general", 0, 0); }

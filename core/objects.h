@@ -70,6 +70,21 @@ constexpr int boss(int n) { return boss1 + n - 1; }
 
 }  // namespace game::obj
 
+// Bonus codes: what a pickup gives and what an active-bonus icon `bon` shows.
+namespace game::bonus_code {
+inline constexpr double life = 1;
+inline constexpr double magnet = 2;
+inline constexpr double shield = 3;
+inline constexpr double freeze = 4;    // an ailment
+inline constexpr double immunity = 5;
+inline constexpr double slow_down = 6;
+inline constexpr double speed_up = 7;
+inline constexpr double poison = 8;    // an ailment
+inline constexpr double double_candies = 9;
+inline constexpr double triple_candies = 10;
+inline constexpr double gun = 11;
+}  // namespace game::bonus_code
+
 namespace game {
 
 // Room numbers: logo 0, then the screens, then level n at n + 9.

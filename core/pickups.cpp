@@ -37,21 +37,21 @@ PickupGift pickup_gift(rt::World& w, int number) {
   switch (number) {
     case obj::bon1:  // the extra life: made like the magnet, its rule reads neither
     case obj::bon2:
-      return {2, 300};
+      return {bonus_code::magnet, 300};
     case obj::bon3:
-      return {3, 300 + 30 * upgr3};
+      return {bonus_code::shield, 300 + 30 * upgr3};
     case obj::bon5:
-      return {5, 300 + 30 * upgr4};
+      return {bonus_code::immunity, 300 + 30 * upgr4};
     case obj::bon6:
-      return {6, 300};
+      return {bonus_code::slow_down, 300};
     case obj::bon7:
-      return {7, 300};
+      return {bonus_code::speed_up, 300};
     case obj::bon9:
-      return {9, 500};
+      return {bonus_code::double_candies, 500};
     case obj::bon10:
-      return {10, 500};
+      return {bonus_code::triple_candies, 500};
     case obj::bon11:
-      return {11, 250 + 30 * upgr5};
+      return {bonus_code::gun, 250 + 30 * upgr5};
     default:
       return {};
   }

@@ -1,6 +1,5 @@
 // The behaviours of the in-level kinds and the hero's contact rules in the order they run.
 #include <memory>
-#include <string>
 
 #include "core/game.h"
 #include "core/objects.h"
@@ -28,16 +27,12 @@ void add_play_behaviours(Behaviours& b) {
 
   b["candy1"].make = [] { return std::make_unique<Candy>(); };
   b["candy0"].make = [] { return std::make_unique<BigCandy>(); };
-  for (int i = 1; i <= 10; ++i) {
-    const bool top = i % 2 == 0;  // wall2, wall4, ... wall10
-    b["wall" + std::to_string(i)].make = [top] { return std::make_unique<Wall>(top); };
-  }
+  // The other walls behave as these two: the bottom wall and the top wall.
+  b["wall1"].make = [] { return std::make_unique<Wall>(false); };
+  b["wall2"].make = [] { return std::make_unique<Wall>(true); };
 
   b["plusing"].make = [] { return std::make_unique<FloatText>("+", "font1", 1, kPlusingDepth); };
   b["minusing"].make = [] {
-    return std::make_unique<FloatText>("-", "newsmall_f", 2, kMinusingDepth);
-  };
-  b["minusing2"].make = [] {
     return std::make_unique<FloatText>("-", "newsmall_f", 2, kMinusingDepth);
   };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/bonus.h"
+#include "core/objects.h"
 #include "core/particles_fx.h"
 #include "levels/level.h"
 
@@ -48,7 +49,7 @@ void Tolk::on_create() {
 }
 
 void Tolk::on_destroy() {
-  if (rt::eq(bon, 3)) set_shield_visibility(world(), 1);
+  if (rt::eq(bon, bonus_code::shield)) set_shield_visibility(world(), 1);
 }
 
 void Tolk::on_alarm(int index) {
@@ -77,9 +78,9 @@ void Tolk::on_step() {
     if (rt::eq(scale, 1)) scale = 1;
   }
 
-  if (rt::eq(bon, 7)) w.part_emitter_burst(line_sys, line_emitter, line_type, 1);
+  if (rt::eq(bon, bonus_code::speed_up)) w.part_emitter_burst(line_sys, line_emitter, line_type, 1);
 
-  if (rt::eq(bon, 3)) set_shield_visibility(w, shown ? 1 : 0);
+  if (rt::eq(bon, bonus_code::shield)) set_shield_visibility(w, shown ? 1 : 0);
 }
 
 // The only rule, with the other icons: in the frame of its making an icon steps right, a

@@ -1,7 +1,11 @@
 // The object list: the numbers the level data and the contact rules rely on, the three
 // families, the kind groups, and the menu bubbles of `general`.
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "core/game.h"
 #include "core/objects.h"
 #include "core_fixture.h"
 
@@ -64,6 +68,68 @@ TEST(CoreObjects, FamiliesAndOneKindNumbers) {
                             def->families.end();
     EXPECT_EQ(member, c.matches) << c.kind << " as " << c.number;
   }
+}
+
+// The object list and the registered behaviours must agree, or the game does not start: a
+// behaviour nobody registered, a mistyped key, a name or a number given twice.
+TEST(CoreObjects, KindFaultsNameEveryMismatch) {
+  auto plain = [] { return std::make_unique<rt::Instance>(); };
+  game::Behaviours b;
+  b["walker"].make = plain;
+  b["flyer"].make = plain;
+  const std::vector<game::KindRow> good = {{1, "a", "walker"}, {2, "b", "walker"}, {3, "c", "flyer"},
+                                           {4, "d", ""}};
+  EXPECT_TRUE(game::kind_faults(good, b).empty());
+
+  struct Case {
+    const char* what;
+    std::vector<game::KindRow> rows;
+    std::vector<std::string> faults;
+  };
+  const std::vector<Case> cases = {
+      {"a row names a behaviour nobody registered",
+       {{1, "a", "walker"}, {2, "b", "flier"}, {3, "c", "flyer"}},
+       {"kind \"b\" takes behaviour \"flier\", which no module registers"}},
+      {"a registered behaviour no row takes",
+       {{1, "a", "walker"}},
+       {"behaviour \"flyer\" is registered but no kind takes it"}},
+      {"a name twice",
+       {{1, "a", "walker"}, {2, "a", "flyer"}},
+       {"kind \"a\" is listed twice"}},
+      {"a number twice",
+       {{1, "a", "walker"}, {1, "b", "flyer"}},
+       {"kind \"b\" takes number 1, which another kind has"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(game::kind_faults(c.rows, b), c.faults);
+  }
+  game::Behaviours empty_make = b;
+  empty_make["walker"].make = nullptr;
+  EXPECT_EQ(game::kind_faults(good, empty_make).size(), 2u);  // a and b
+}
+
+// The game's own list is sound, and every kind that behaves as another takes its key.
+TEST(CoreObjects, KindRowsOfTheGame) {
+  Game g;
+  rt::World& w = g.launch();
+  const std::vector<game::KindRow> rows = game::kind_rows();
+  for (const game::KindRow& r : rows) {
+    const rt::KindDef* def = w.kind_def(r.name);
+    ASSERT_NE(def, nullptr) << r.name;
+    EXPECT_EQ(def->number, r.number) << r.name;
+  }
+  auto behaviour = [&](const std::string& name) {
+    for (const game::KindRow& r : rows) {
+      if (r.name == name) return r.behaviour;
+    }
+    return std::string("?");
+  };
+  EXPECT_EQ(behaviour("wall3"), "wall1");
+  EXPECT_EQ(behaviour("wall10"), "wall2");
+  EXPECT_EQ(behaviour("minusing2"), "minusing");
+  EXPECT_EQ(behaviour("bon2"), behaviour("bon1"));
+  EXPECT_EQ(behaviour("buls"), "");
 }
 
 TEST(CoreObjects, KindGroups) {
