@@ -139,6 +139,8 @@ int main(int argc, char** argv) {
   rt::AssetTable assets;
   game::install_assets(assets);
   rt::HeadlessBackend backend(&assets);
+  // Nothing here reads pixels or the draw log.
+  backend.renderer.set_keep(rt::HeadlessRenderer::Keep::Observable);
   backend.platform.set_debug_echo([](const std::string& text) { std::fprintf(stderr, "debug: %s\n", text.c_str()); });
   rt::World world(assets, backend.services());
   game::install(world);

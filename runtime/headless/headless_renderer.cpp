@@ -34,11 +34,14 @@ std::uint8_t to_byte(double v) {
 }  // namespace
 
 // One paint operation: a fill of the whole surface or one drawing command with the state
-// of the moment.
-struct PaintOp {
+// of the moment. The command itself stays in its frame's log (or, for the screen's copy of
+// the drawing surface, in one command kept for that).
+struct HeadlessRenderer::PaintOp {
   bool fill = false;
   std::array<std::uint8_t, 4> fill_px{};
-  std::shared_ptr<const DrawCmd> cmd;
+  std::shared_ptr<const FrameLog> log;   // the log holding the command, at `index`
+  std::uint32_t index = 0;
+  std::shared_ptr<const DrawCmd> own;    // or a command of its own
   Xf xf;
   std::array<bool, 4> mask{true, true, true, true};
   bool blend = true;
@@ -46,11 +49,22 @@ struct PaintOp {
   std::shared_ptr<const Image> img;                      // run-time images
   bool box = false;                                      // asset sprite box known
   double bw = 0, bh = 0, bxo = 0, byo = 0;
+
+  const DrawCmd& cmd() const;
 };
+
+struct HeadlessRenderer::FrameLog {
+  // Entries past `size` are spare: assigning over them reuses their text and vertex memory.
+  std::vector<Logged> items;
+  std::size_t size = 0;
+};
+
+const DrawCmd& HeadlessRenderer::PaintOp::cmd() const { return own ? *own : log->items[index].cmd; }
 
 struct HeadlessRenderer::Content {
   double w = 0, h = 0;
   int pw = 0, ph = 0;
+  bool pooled = false;  // the renderer keeps one more reference for reuse
   std::shared_ptr<const std::vector<std::uint8_t>> base;  // pixels the ops start from
   std::vector<PaintOp> ops;
   mutable std::shared_ptr<const std::vector<std::uint8_t>> cache;
@@ -61,43 +75,21 @@ struct HeadlessRenderer::Content {
 struct HeadlessRenderer::Surf {
   std::shared_ptr<Content> c;
 
-  Surf(double w, double h) { reset(w, h); }
-  void reset(double w, double h) {
-    c = std::make_shared<Content>();
-    c->w = w;
-    c->h = h;
-    c->pw = pixels_for(w);
-    c->ph = pixels_for(h);
-  }
+  explicit Surf(std::shared_ptr<Content> content) : c(std::move(content)) {}
   // Copy on write: a content captured by someone else stays as it was captured.
   Content& edit() {
-    if (c.use_count() > 1) c = std::make_shared<Content>(*c);
+    if (c.use_count() > (c->pooled ? 2 : 1)) {
+      auto copy = std::make_shared<Content>(*c);
+      copy->pooled = false;
+      c = std::move(copy);
+    }
     c->cache.reset();
     return *c;
   }
-  void push(PaintOp op) {
-    if (op.fill) {
-      auto fresh = std::make_shared<Content>();
-      fresh->w = c->w;
-      fresh->h = c->h;
-      fresh->pw = c->pw;
-      fresh->ph = c->ph;
-      fresh->ops.push_back(std::move(op));
-      c = std::move(fresh);
-      return;
-    }
-    Content& e = edit();
-    // A surface drawn into again and again without a clear: fold what it holds into
-    // plain pixels now and then, so its list stays short.
-    if (e.ops.size() >= kFoldAt) {
-      e.base = std::make_shared<const std::vector<std::uint8_t>>(e.pixels());
-      e.ops.clear();
-      e.cache.reset();
-    }
-    e.ops.push_back(std::move(op));
-  }
   static constexpr size_t kFoldAt = 4096;
 };
+
+using PaintOp = HeadlessRenderer::PaintOp;
 
 namespace {
 
@@ -171,7 +163,7 @@ void run_op(std::vector<std::uint8_t>& buf, int pw, int ph, const PaintOp& op) {
       for (size_t c = 0; c < 4; ++c) buf[k + c] = op.fill_px[c];
     return;
   }
-  const DrawCmd& d = *op.cmd;
+  const DrawCmd& d = op.cmd();
   switch (d.type) {
     case CmdType::Rect: {
       const double x0 = std::min(d.x, d.x2), x1 = std::max(d.x, d.x2);
@@ -278,20 +270,89 @@ const std::vector<std::uint8_t>& HeadlessRenderer::Content::pixels() const {
 
 // ---------------------------------------------------------------------------------------
 
-HeadlessRenderer::HeadlessRenderer(const AssetTable* assets)
-    : assets_(assets),
-      app_(std::make_unique<Surf>(kScreenW, kScreenH)),
-      screen_(std::make_unique<Surf>(kScreenW, kScreenH)) {
+HeadlessRenderer::HeadlessRenderer(const AssetTable* assets) : assets_(assets) {
+  app_ = std::make_unique<Surf>(blank(kScreenW, kScreenH));
+  screen_ = std::make_unique<Surf>(blank(kScreenW, kScreenH));
+  current_ = free_log();
+  last_ = free_log();
   PaintOp black;
   black.fill = true;
   black.fill_px = {0, 0, 0, 255};
-  screen_->push(black);
+  screen_->c->ops.push_back(std::move(black));
   shown_ = screen_->c;
 }
 
 HeadlessRenderer::~HeadlessRenderer() = default;
 
 void HeadlessRenderer::call(std::string text) { calls_.push_back(std::move(text)); }
+
+std::shared_ptr<HeadlessRenderer::Content> HeadlessRenderer::blank(double w, double h) {
+  std::shared_ptr<Content> c;
+  for (const auto& spare : contents_) {
+    if (spare.use_count() == 1) {
+      c = spare;
+      break;
+    }
+  }
+  if (c) {
+    c->ops.clear();  // keeps its memory
+    c->base.reset();
+    c->cache.reset();
+  } else {
+    c = std::make_shared<Content>();
+    // Two screens, two drawing surfaces and the frames that still show them: a handful
+    // covers a steady run; contents beyond that are not kept.
+    if (contents_.size() < 8) {
+      c->pooled = true;
+      contents_.push_back(c);
+    }
+  }
+  c->w = w;
+  c->h = h;
+  c->pw = pixels_for(w);
+  c->ph = pixels_for(h);
+  return c;
+}
+
+std::shared_ptr<HeadlessRenderer::FrameLog> HeadlessRenderer::free_log() {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& log : logs_) {
+      if (log.use_count() == 1) {
+        log->size = 0;
+        return log;
+      }
+    }
+    // Contents nobody shows any more may still hold the draws of old frames.
+    for (const auto& c : contents_) {
+      if (c.use_count() == 1 && !c->ops.empty()) c->ops.clear();
+    }
+  }
+  logs_.push_back(std::make_shared<FrameLog>());
+  return logs_.back();
+}
+
+void HeadlessRenderer::fill(Surf& dst, std::array<std::uint8_t, 4> px) {
+  if (keep_ == Keep::Observable) return;
+  // What was there is covered whole: start a new list.
+  PaintOp op;
+  op.fill = true;
+  op.fill_px = px;
+  std::shared_ptr<Content> fresh = blank(dst.c->w, dst.c->h);
+  fresh->ops.push_back(std::move(op));
+  dst.c = std::move(fresh);
+}
+
+void HeadlessRenderer::push(Surf& dst, PaintOp&& op) {
+  Content& e = dst.edit();
+  // A surface drawn into again and again without a clear: fold what it holds into
+  // plain pixels now and then, so its list stays short.
+  if (e.ops.size() >= Surf::kFoldAt) {
+    e.base = std::make_shared<const std::vector<std::uint8_t>>(e.pixels());
+    e.ops.clear();
+    e.cache.reset();
+  }
+  e.ops.push_back(std::move(op));
+}
 
 HeadlessRenderer::Surf* HeadlessRenderer::surf(SurfaceId s) {
   if (s == kNone) return app_enabled_ ? app_.get() : nullptr;
@@ -309,35 +370,49 @@ const HeadlessRenderer::Content* HeadlessRenderer::content_of(SurfaceId s) const
   return sf ? sf->c.get() : nullptr;
 }
 
+std::span<const HeadlessRenderer::Logged> HeadlessRenderer::current_frame() const {
+  return {current_->items.data(), current_->size};
+}
+
+std::span<const HeadlessRenderer::Logged> HeadlessRenderer::last_frame() const {
+  return {last_->items.data(), last_->size};
+}
+
 void HeadlessRenderer::begin_room(const View& view, Color clear) {
   view_ = view;
   layer_ = Layer::Room;
   composited_ = false;
-  PaintOp fill;
-  fill.fill = true;
-  fill.fill_px = {clear.r, clear.g, clear.b, 255};
-  screen_->reset(kScreenW, kScreenH);
-  if (app_enabled_) {
-    app_->push(fill);
-  } else {
-    screen_->push(fill);
+  const std::array<std::uint8_t, 4> px{clear.r, clear.g, clear.b, 255};
+  if (keep_ == Keep::Observable) {
+    // Nothing is painted; what an earlier part of the run painted goes.
+    for (Surf* s : {screen_.get(), app_.get()})
+      if (!s->c->ops.empty() || s->c->base) s->c = blank(s->c->w, s->c->h);
+    return;
   }
+  screen_->c = blank(kScreenW, kScreenH);
+  fill(app_enabled_ ? *app_ : *screen_, px);
 }
 
 void HeadlessRenderer::finish_screen() {
   if (composited_ || !app_enabled_) return;
   composited_ = true;
+  if (keep_ == Keep::Observable) return;
   // The drawing surface, stretched over the whole screen, copied as it is.
-  auto cmd = std::make_shared<DrawCmd>();
-  cmd->type = CmdType::Surface;
-  cmd->surface = kNone;
-  cmd->xscale = app_->c->w > 0 ? kScreenW / app_->c->w : 0;
-  cmd->yscale = app_->c->h > 0 ? kScreenH / app_->c->h : 0;
+  const double xs = app_->c->w > 0 ? kScreenW / app_->c->w : 0;
+  const double ys = app_->c->h > 0 ? kScreenH / app_->c->h : 0;
+  if (!screen_copy_ || screen_copy_->xscale != xs || screen_copy_->yscale != ys) {
+    auto cmd = std::make_shared<DrawCmd>();
+    cmd->type = CmdType::Surface;
+    cmd->surface = kNone;
+    cmd->xscale = xs;
+    cmd->yscale = ys;
+    screen_copy_ = std::move(cmd);
+  }
   PaintOp op;
-  op.cmd = std::move(cmd);
+  op.own = screen_copy_;
   op.blend = false;
   op.src = app_->c;
-  screen_->push(std::move(op));
+  push(*screen_, std::move(op));
 }
 
 void HeadlessRenderer::begin_gui(double w, double h) {
@@ -351,17 +426,23 @@ void HeadlessRenderer::end_frame() {
   if (layer_ == Layer::Room) finish_screen();
   shown_ = screen_->c;
   last_ = std::move(current_);
-  current_.clear();
+  current_ = free_log();
   layer_ = Layer::Outside;
   ++frames_;
   if (on_end_frame_) on_end_frame_();
 }
 
 void HeadlessRenderer::draw(const DrawCmd& cmd) {
-  auto shared = std::make_shared<const DrawCmd>(cmd);
-  current_.push_back(Logged{cmd, layer_, target_});
+  if (keep_ == Keep::Observable) return;
+  FrameLog& log = *current_;
+  if (log.size == log.items.size()) log.items.emplace_back();
+  const auto index = static_cast<std::uint32_t>(log.size++);
+  Logged& entry = log.items[index];
+  entry.cmd = cmd;
+  entry.layer = layer_;
+  entry.target = target_;
+
   PaintOp op;
-  op.cmd = shared;
   op.mask = {mask_[0], mask_[1], mask_[2], mask_[3]};
   op.blend = blend_;
   Surf* dst = nullptr;
@@ -408,7 +489,9 @@ void HeadlessRenderer::draw(const DrawCmd& cmd) {
     default:
       return;  // not painted
   }
-  dst->push(std::move(op));
+  op.log = current_;
+  op.index = index;
+  push(*dst, std::move(op));
 }
 
 double HeadlessRenderer::app_surface_width() const { return app_->c->w; }
@@ -417,14 +500,14 @@ double HeadlessRenderer::app_surface_height() const { return app_->c->h; }
 void HeadlessRenderer::resize_app_surface(double w, double h) {
   call("resize_app_surface " + num_to_text(w) + " " + num_to_text(h));
   if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return;
-  app_->reset(w, h);
+  app_->c = blank(w, h);
 }
 
 SurfaceId HeadlessRenderer::surface_create(double w, double h) {
   const SurfaceId id = next_surface_++;
   call("surface_create " + std::to_string(id) + " " + num_to_text(w) + " " + num_to_text(h));
   const double sw = std::isfinite(w) && w > 0 ? w : 1, sh = std::isfinite(h) && h > 0 ? h : 1;
-  surfaces_[id] = std::make_unique<Surf>(sw, sh);
+  surfaces_[id] = std::make_unique<Surf>(blank(sw, sh));
   return id;
 }
 
@@ -455,10 +538,7 @@ void HeadlessRenderer::clear(Color c, double alpha) {
        " " + std::to_string(c.b) + " " + num_to_text(alpha));
   Surf* dst = target_ != kNone ? surf(target_) : (app_enabled_ && layer_ != Layer::Gui ? app_.get() : screen_.get());
   if (!dst) return;
-  PaintOp fill;
-  fill.fill = true;
-  fill.fill_px = {c.r, c.g, c.b, to_byte(alpha)};
-  dst->push(fill);
+  fill(*dst, {c.r, c.g, c.b, to_byte(alpha)});
 }
 
 void HeadlessRenderer::set_color_write(bool r, bool g, bool b, bool a) {

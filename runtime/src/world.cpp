@@ -261,7 +261,42 @@ struct World::Impl {
   std::vector<std::size_t> cand, walk;
   std::vector<Instance::Box> boxes;
   std::vector<char> in_grid;
+  std::vector<Instance*> done;
+  // The kinds the collision rules of the present kinds name, worked out again only when the
+  // set of present kinds (or the kinds themselves) changes.
+  std::vector<char> present, last_present, wanted;
+  std::size_t wanted_kinds = static_cast<std::size_t>(-1);
+  bool any_rule = false;
+
+  // Instance lists for the walks of the frame, lent out and given back so that a steady
+  // frame allocates none.
+  std::vector<std::vector<Instance*>> spare_lists;
+  std::vector<ParticleSystem*> draw_systems;
 };
+
+namespace {
+
+// An instance list borrowed from the world for one walk.
+class Borrowed {
+ public:
+  explicit Borrowed(std::vector<std::vector<Instance*>>& spare) : spare_(spare) {
+    if (!spare_.empty()) {
+      list_ = std::move(spare_.back());
+      spare_.pop_back();
+      list_.clear();
+    }
+  }
+  ~Borrowed() { spare_.push_back(std::move(list_)); }
+  Borrowed(const Borrowed&) = delete;
+  Borrowed& operator=(const Borrowed&) = delete;
+  std::vector<Instance*>& get() { return list_; }
+
+ private:
+  std::vector<std::vector<Instance*>>& spare_;
+  std::vector<Instance*> list_;
+};
+
+}  // namespace
 
 // ---- Instance ----
 
@@ -413,6 +448,7 @@ void World::fill_name_mask(const std::string& name, std::vector<char>& mask) con
 // so references to them stay good.
 void World::refresh_masks() {
   Impl& m = *impl_;
+  m.wanted_kinds = static_cast<std::size_t>(-1);
   for (auto& [number, mask] : m.number_masks) fill_number_mask(number, mask);
   for (auto& [name, mask] : m.name_masks) fill_name_mask(name, mask);
 }
@@ -519,7 +555,9 @@ void World::enter_room(int id, const std::function<void(World&)>* prelude) {
   if (prelude && *prelude) (*prelude)(*this);
   for (const PlacedInstance& p : r.instances) create(p.kind, p.x, p.y);
   if (r.start_code) r.start_code(*this);
-  for (Instance* inst : snapshot())
+  Borrowed snap(impl_->spare_lists);
+  snapshot(snap.get());
+  for (Instance* inst : snap.get())
     if (inst->is_active()) inst->on_room_start();
 }
 
@@ -532,12 +570,10 @@ void World::start(int room, const std::function<void(World&)>& prelude) {
 
 // ---- the frame ----
 
-std::vector<Instance*> World::snapshot() const {
-  std::vector<Instance*> out;
-  out.reserve(impl_->list.size());
+void World::snapshot(std::vector<Instance*>& out) const {
+  out.clear();
   for (const auto& p : impl_->list)
     if (!p->removed_ && p->active_) out.push_back(p.get());
-  return out;
 }
 
 void World::step_frame() {
@@ -564,7 +600,9 @@ void World::step_frame() {
 }
 
 void World::phase_alarms() {
-  for (Instance* inst : snapshot()) {
+  Borrowed snap(impl_->spare_lists);
+  snapshot(snap.get());
+  for (Instance* inst : snap.get()) {
     if (!inst->is_active()) continue;
     bool fired[kAlarmCount] = {};
     bool any = false;
@@ -590,9 +628,12 @@ void World::phase_alarms() {
 
 void World::phase_async() {
   if (services_.async == nullptr) return;
-  for (const AsyncEvent& e : services_.async->poll())
-    for (Instance* inst : snapshot())
+  for (const AsyncEvent& e : services_.async->poll()) {
+    Borrowed snap(impl_->spare_lists);
+    snapshot(snap.get());
+    for (Instance* inst : snap.get())
       if (inst->is_active()) inst->on_async(e);
+  }
 }
 
 void World::phase_input() {
@@ -601,7 +642,9 @@ void World::phase_input() {
                     std::any_of(std::begin(input_.key_held), std::end(input_.key_held),
                                 [](bool b) { return b; });
   if (!keys && !input_.pressed && !input_.released) return;
-  const std::vector<Instance*> snap = snapshot();
+  Borrowed borrowed(impl_->spare_lists);
+  std::vector<Instance*>& snap = borrowed.get();
+  snapshot(snap);
   for (int k = 0; k < static_cast<int>(Key::Count); ++k)
     if (input_.key_pressed[k])
       for (Instance* inst : snap)
@@ -631,12 +674,16 @@ void World::phase_input() {
 }
 
 void World::phase_step() {
-  for (Instance* inst : snapshot())
+  Borrowed snap(impl_->spare_lists);
+  snapshot(snap.get());
+  for (Instance* inst : snap.get())
     if (inst->is_active()) inst->on_step();
 }
 
 void World::phase_animation() {
-  for (Instance* inst : snapshot()) {
+  Borrowed walk(impl_->spare_lists);
+  snapshot(walk.get());
+  for (Instance* inst : walk.get()) {
     if (!inst->is_active()) continue;
     if (inst->sprite < 0 || inst->sprite >= assets_.sprite_count()) continue;
     const double frames = std::max(1, assets_.sprite(inst->sprite).frames);
@@ -655,7 +702,9 @@ void World::phase_animation() {
 }
 
 void World::phase_motion() {
-  for (Instance* inst : snapshot()) {
+  Borrowed snap(impl_->spare_lists);
+  snapshot(snap.get());
+  for (Instance* inst : snap.get()) {
     if (!inst->is_active()) continue;
     inst->xprevious = inst->x;
     inst->yprevious = inst->y;
@@ -685,19 +734,30 @@ void World::phase_collisions() {
     }
     return m.rule_masks[s];
   };
-  // Which kinds any rule of a present kind names; those go into the grid.
-  std::vector<char> wanted(nk, 0), present(nk, 0);
-  bool any_rule = false;
-  for (const auto& p : m.list)
-    if (!p->removed_ && p->slot_ >= 0) present[static_cast<std::size_t>(p->slot_)] = 1;
-  for (std::size_t s = 0; s < nk; ++s) {
-    if (!present[s] || m.kinds[s]->collides.empty()) continue;
-    any_rule = true;
-    for (const auto* mask : rules_of(static_cast<int>(s)))
-      for (std::size_t k = 0; k < nk && k < mask->size(); ++k)
-        if ((*mask)[k]) wanted[k] = 1;
+  // Which kinds any rule of a present kind names; those go into the grid. Worked out
+  // again only when the set of present kinds with rules changes.
+  std::vector<char>& present = m.present;
+  present.assign(nk, 0);
+  for (const auto& p : m.list) {
+    if (p->removed_ || p->slot_ < 0) continue;
+    const auto s = static_cast<std::size_t>(p->slot_);
+    if (!m.kinds[s]->collides.empty()) present[s] = 1;
   }
-  if (!any_rule) return;
+  if (m.wanted_kinds != nk || present != m.last_present) {
+    m.last_present = present;
+    m.wanted_kinds = nk;
+    m.wanted.assign(nk, 0);
+    m.any_rule = false;
+    for (std::size_t s = 0; s < nk; ++s) {
+      if (!present[s]) continue;
+      m.any_rule = true;
+      for (const auto* mask : rules_of(static_cast<int>(s)))
+        for (std::size_t k = 0; k < nk && k < mask->size(); ++k)
+          if ((*mask)[k]) m.wanted[k] = 1;
+    }
+  }
+  if (!m.any_rule) return;
+  const std::vector<char>& wanted = m.wanted;
 
   const std::size_t n0 = m.list.size();
   Grid& g = m.grid;
@@ -747,7 +807,7 @@ void World::phase_collisions() {
   g.build(boxes, in_grid);
 
   std::vector<std::size_t>& cand = m.cand;
-  std::vector<Instance*> done;
+  std::vector<Instance*>& done = m.done;
   // Gathers the live others of rule `mask` whose cells meet `box`, in creation order.
   auto gather = [&](const Instance& self, const Instance::Box& box, const std::vector<char>& mask) {
     cand.clear();
@@ -830,15 +890,22 @@ void World::phase_particles() {
         p.speed = std::max(0.0, p.speed + t.speed_incr);
         p.dir += t.dir_incr;
         p.size = std::max(0.0, p.size + t.size_incr);
-        if (p.grav_amount != 0) {
-          p.hs += lengthdir_x(p.grav_amount, p.grav_dir);
-          p.vs += lengthdir_y(p.grav_amount, p.grav_dir);
+        p.hs += p.grav_x;
+        p.vs += p.grav_y;
+        double spd = p.speed, dir = p.dir;
+        if (t.speed_wiggle != 0 || t.dir_wiggle != 0) {
+          const double wg = wiggle(p);
+          spd = std::max(0.0, p.speed + t.speed_wiggle * wg);
+          dir = p.dir + t.dir_wiggle * wg;
         }
-        const double wg = wiggle(p);
-        const double spd = std::max(0.0, p.speed + t.speed_wiggle * wg);
-        const double dir = p.dir + t.dir_wiggle * wg;
-        p.x += lengthdir_x(spd, dir) + p.hs;
-        p.y += lengthdir_y(spd, dir) + p.vs;
+        if (spd != p.moved_speed || dir != p.moved_dir) {
+          p.moved_speed = spd;
+          p.moved_dir = dir;
+          p.move_x = lengthdir_x(spd, dir);
+          p.move_y = lengthdir_y(spd, dir);
+        }
+        p.x += p.move_x + p.hs;
+        p.y += p.move_y + p.vs;
         p.angle += t.orient_incr;
         ps.particles[w++] = p;
       }
@@ -860,16 +927,21 @@ void World::phase_particles() {
                 m.rings.end());
 }
 
-std::vector<Instance*> World::draw_order() const {
-  std::vector<Instance*> out = snapshot();
+void World::draw_order(std::vector<Instance*>& out) const {
+  snapshot(out);
+  // Deeper first, at equal depth in creation order (the order the snapshot holds).
   auto deeper = [](const Instance* a, const Instance* b) { return a->depth > b->depth; };
-  if (!std::is_sorted(out.begin(), out.end(), deeper)) std::stable_sort(out.begin(), out.end(), deeper);
-  return out;
+  auto before = [](const Instance* a, const Instance* b) {
+    return a->depth > b->depth || (!(b->depth > a->depth) && a->seq_ < b->seq_);
+  };
+  if (!std::is_sorted(out.begin(), out.end(), deeper)) std::sort(out.begin(), out.end(), before);
 }
 
 void World::phase_draw() {
   Impl& m = *impl_;
   Renderer* gfx = services_.renderer;
+  // Where the runtime's own draws go: nowhere when the renderer keeps no draws.
+  Renderer* cmds = drawing() ? gfx : nullptr;
   if (gfx) {
     const Color clear = room_ >= 0 && room_ < room_count()
                             ? rooms_[static_cast<std::size_t>(room_)].clear
@@ -877,7 +949,7 @@ void World::phase_draw() {
     gfx->begin_room(view, clear);
   }
   auto draw_layers = [&](bool fore) {
-    if (!gfx) return;
+    if (!cmds) return;
     for (std::size_t i = 0; i < backgrounds.size(); ++i) {
       const BackgroundLayer& layer = backgrounds[i];
       if (!layer.visible || layer.foreground != fore || layer.image == kNone) continue;
@@ -889,27 +961,33 @@ void World::phase_draw() {
       c.frame = static_cast<double>(i);
       c.tiled_h = layer.tile_h;
       c.tiled_v = layer.tile_v;
-      gfx->draw(c);
+      cmds->draw(c);
     }
   };
   draw_layers(false);
 
   // Instances and particle systems by depth: higher depth first; at equal depth the
   // instances in creation order, then the systems in order of making.
-  std::vector<Instance*> insts = draw_order();
-  std::vector<ParticleSystem*> systems;
-  for (auto& [id, ps] : m.systems) {
-    if (ps.particles.empty()) continue;
-    if (ps.owner != kNone) {
-      auto o = m.by_id.find(ps.owner);
-      if (o != m.by_id.end() && !o->second->removed_ && !o->second->active_) continue;
+  Borrowed borrowed(m.spare_lists);
+  std::vector<Instance*>& insts = borrowed.get();
+  draw_order(insts);
+  std::vector<ParticleSystem*>& systems = m.draw_systems;
+  systems.clear();
+  if (cmds) {
+    for (auto& [id, ps] : m.systems) {
+      if (ps.particles.empty()) continue;
+      if (ps.owner != kNone) {
+        auto o = m.by_id.find(ps.owner);
+        if (o != m.by_id.end() && !o->second->removed_ && !o->second->active_) continue;
+      }
+      systems.push_back(&ps);
     }
-    systems.push_back(&ps);
+    // Deeper first, at equal depth in order of making (the map's order).
+    std::sort(systems.begin(), systems.end(), [](const ParticleSystem* a, const ParticleSystem* b) {
+      return a->depth > b->depth || (!(b->depth > a->depth) && a->id < b->id);
+    });
   }
-  std::stable_sort(systems.begin(), systems.end(),
-                   [](const ParticleSystem* a, const ParticleSystem* b) { return a->depth > b->depth; });
   auto draw_system = [&](ParticleSystem& ps) {
-    if (!gfx) return;
     for (const Particle& p : ps.particles) {
       if (p.type < 0 || p.type >= static_cast<int>(m.types.size())) continue;
       const ParticleType& t = m.types[static_cast<std::size_t>(p.type)];
@@ -926,11 +1004,12 @@ void World::phase_draw() {
       c.sprite = t.shape == Shape::Sprite ? t.sprite : kNone;
       c.x = p.x;
       c.y = p.y;
-      const double w = wiggle(p);
-      const double size = std::max(0.0, p.size + t.size_wiggle * w);
+      const bool wiggles = t.size_wiggle != 0 || t.dir_wiggle != 0;
+      const double w = wiggles ? wiggle(p) : 0;
+      const double size = std::max(0.0, wiggles ? p.size + t.size_wiggle * w : p.size);
       c.xscale = size * t.xscale;
       c.yscale = size * t.yscale;
-      c.angle = t.orient_relative ? p.dir + t.dir_wiggle * w + p.angle : p.angle;
+      c.angle = t.orient_relative ? (wiggles ? p.dir + t.dir_wiggle * w : p.dir) + p.angle : p.angle;
       if (t.color_points >= 3)
         c.color = f < 0.5 ? mix(t.c1, t.c2, f * 2) : mix(t.c2, t.c3, (f - 0.5) * 2);
       else if (t.color_points == 2)
@@ -944,7 +1023,7 @@ void World::phase_draw() {
       else
         c.alpha = t.a1;
       c.blend = t.blend;
-      gfx->draw(c);
+      cmds->draw(c);
     }
   };
   std::size_t si = 0;
@@ -954,7 +1033,7 @@ void World::phase_draw() {
   }
   while (si < systems.size()) draw_system(*systems[si++]);
 
-  if (gfx) {
+  if (cmds) {
     for (const Ring& ring : m.rings) {
       const double u = static_cast<double>(ring.age) / kRingLife;
       DrawCmd c;
@@ -965,14 +1044,14 @@ void World::phase_draw() {
       c.xscale = c.yscale = radius;
       c.color = ring.color;
       c.alpha = 1.0 - u;
-      gfx->draw(c);
+      cmds->draw(c);
     }
   }
   draw_layers(true);
 
   // The interface layer: all begin events, then all draw events.
   if (gfx) gfx->begin_gui(gui_w_, gui_h_);
-  insts = draw_order();
+  draw_order(insts);
   for (Instance* inst : insts)
     if (inst->is_active() && inst->visible) inst->on_draw_gui_begin();
   for (Instance* inst : insts)
@@ -1180,7 +1259,7 @@ void World::draw_sprite(SpriteId s, double frame, double x, double y) {
 
 void World::draw_sprite_ext(SpriteId s, double frame, double x, double y, double xs, double ys,
                             double angle, Color c, double alpha, Blend blend) {
-  if (!services_.renderer) return;
+  if (!drawing()) return;
   DrawCmd cmd;
   cmd.type = CmdType::Sprite;
   cmd.sprite = s;
@@ -1197,7 +1276,7 @@ void World::draw_sprite_ext(SpriteId s, double frame, double x, double y, double
 }
 
 void World::draw_sprite_stretched(SpriteId s, double frame, double x, double y, double w, double h) {
-  if (!services_.renderer) return;
+  if (!drawing()) return;
   DrawCmd cmd;
   cmd.type = CmdType::SpriteStretch;
   cmd.sprite = s;
@@ -1212,7 +1291,7 @@ void World::draw_sprite_stretched(SpriteId s, double frame, double x, double y, 
 }
 
 void World::draw_rectangle(double x1, double y1, double x2, double y2) {
-  if (!services_.renderer) return;
+  if (!drawing()) return;
   DrawCmd cmd;
   cmd.type = CmdType::Rect;
   cmd.x = x1;
@@ -1230,7 +1309,7 @@ void World::draw_text(double x, double y, const std::string& text) {
 
 void World::draw_text_ext(double x, double y, const std::string& text, double xs, double ys, Color c,
                           double alpha) {
-  if (!services_.renderer) return;
+  if (!drawing()) return;
   DrawCmd cmd;
   cmd.type = CmdType::Text;
   cmd.x = x;
@@ -1246,7 +1325,7 @@ void World::draw_text_ext(double x, double y, const std::string& text, double xs
 }
 
 void World::draw_strip(std::vector<Vertex> verts) {
-  if (!services_.renderer) return;
+  if (!drawing()) return;
   DrawCmd cmd;
   cmd.type = CmdType::Strip;
   cmd.verts = std::move(verts);
@@ -1256,7 +1335,7 @@ void World::draw_strip(std::vector<Vertex> verts) {
 }
 
 void World::draw_surface(SurfaceId s, double x, double y, double xs, double ys) {
-  if (!services_.renderer) return;
+  if (!drawing()) return;
   DrawCmd cmd;
   cmd.type = CmdType::Surface;
   cmd.surface = s;
@@ -1351,8 +1430,10 @@ void World::emit_particle(ParticleSystem& ps, int type, double x, double y) {
   p.speed = rng_.random_range(t.speed_min, t.speed_max);
   p.dir = rng_.random_range(t.dir_min, t.dir_max);
   p.angle = rng_.random_range(t.orient_min, t.orient_max);
-  p.grav_amount = t.grav_amount;
-  p.grav_dir = t.grav_dir;
+  if (t.grav_amount != 0) {
+    p.grav_x = lengthdir_x(t.grav_amount, t.grav_dir);
+    p.grav_y = lengthdir_y(t.grav_amount, t.grav_dir);
+  }
   p.life = static_cast<int>(rng_.irandom_range(std::min(t.life_min, t.life_max),
                                                std::max(t.life_min, t.life_max)));
   if (t.speed_wiggle != 0 || t.dir_wiggle != 0 || t.size_wiggle != 0) p.wiggle_phase = rng_.random(1.0);

@@ -292,6 +292,81 @@ TEST_F(RendererTest, PauseCaptureThroughAScreenshotFile) {
   EXPECT_FALSE(g.save_screenshot((dir / "missing" / "pauseBG.png").string()));
 }
 
+// Frames come and go (their logs are reused) while a surface drawn once keeps its
+// pixels, and the last shown screen stays as shown while the next frame is drawn.
+TEST_F(RendererTest, PixelsOutliveTheFramesTheyWereDrawnIn) {
+  const rt::SurfaceId kept = g.surface_create(4, 4);
+  g.surface_set_target(kept);
+  g.draw(rect(0, 0, 2, 4, rt::Color{10, 20, 30}));
+  g.surface_reset_target();
+  for (int i = 0; i < 12; ++i) {
+    const auto c = static_cast<std::uint8_t>(i * 20);
+    frame(rt::Color{c, 0, 0}, [&] { g.draw(rect(0, 0, 64, 64, rt::Color{0, c, 0})); },
+          [&] { g.draw(rect(1270, 0, 1280, 10, rt::Color{0, 0, c})); });
+    ASSERT_EQ(g.last_frame().size(), i == 0 ? 3u : 2u);  // the first with the surface's draw
+    EXPECT_EQ(g.last_frame()[g.last_frame().size() - 2].cmd.color.g, c);
+    // Half a frame drawn: the screen still shows the last one.
+    g.begin_room(rt::View{}, rt::kWhite);
+    g.draw(rect(0, 0, 1280, 720, rt::kWhite));
+    EXPECT_EQ(g.pixel(rt::HeadlessRenderer::kScreen, 10, 10), (Px{0, c, 0, 255}));
+    EXPECT_EQ(g.pixel(rt::HeadlessRenderer::kScreen, 1275, 5), (Px{0, 0, c, 255}));
+    EXPECT_EQ(g.pixel(rt::HeadlessRenderer::kScreen, 100, 100), (Px{c, 0, 0, 255}));
+    g.begin_gui(1280, 720);
+    g.end_frame();
+  }
+  EXPECT_EQ(g.pixel(kept, 1, 1), (Px{10, 20, 30, 255}));
+  EXPECT_EQ(g.pixel(kept, 3, 1), Px{});
+}
+
+// Keeping only what the game can observe: no draw log and no pixels, but surfaces and
+// images keep their ids and sizes, the call log and the frame count go on, and captures
+// still succeed (black pictures of the right size).
+TEST_F(RendererTest, ObservableKeepsIdsSizesAndCallsButNoDraws) {
+  g.set_keep(rt::HeadlessRenderer::Keep::Observable);
+  EXPECT_FALSE(g.wants_draws());
+  frame(rt::Color{0, 0, 255}, [&] { g.draw(rect(0, 0, 64, 64, rt::kWhite)); },
+        [&] { g.draw(rect(0, 0, 64, 64, rt::kWhite)); });
+  EXPECT_TRUE(g.last_frame().empty());
+  EXPECT_EQ(g.frames_ended(), 1);
+  EXPECT_EQ(g.pixel(rt::HeadlessRenderer::kScreen, 10, 10), Px{});
+
+  g.resize_app_surface(900, 506.25);
+  EXPECT_EQ(g.app_surface_width(), 900);
+  const rt::SurfaceId s = g.surface_create(900, 506.25);
+  ASSERT_TRUE(g.surface_exists(s));
+  EXPECT_EQ(g.pixel_height(s), 507);
+  g.surface_set_target(s);
+  g.clear(rt::kWhite, 1);
+  g.draw(surface_at(rt::kNone, 0, 0));
+  g.surface_reset_target();
+  const rt::SpriteId pic = g.image_from_surface(s, 0, 0, 900, 506.25);
+  ASSERT_NE(pic, rt::kNone);
+  EXPECT_TRUE(g.image_exists(pic));
+  EXPECT_EQ(g.image(pic)->width, 900);
+  EXPECT_EQ(g.image(pic)->height, 507);
+  EXPECT_EQ(g.image(pic)->rgba[0], 0);
+  g.surface_free(s);
+  EXPECT_FALSE(g.surface_exists(s));
+  EXPECT_EQ(g.calls().front(), "resize_app_surface 900 506.25");
+  EXPECT_EQ(g.calls().size(), 7u);
+
+  const std::string file = (dir / "shot.png").string();
+  ASSERT_TRUE(g.save_screenshot(file));
+  auto back = rt::read_png(file);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width, 1280);
+  EXPECT_EQ(back->height, 720);
+  EXPECT_EQ(back->rgba[0], 0);
+  EXPECT_EQ(back->rgba[3], 255);
+
+  // Back to keeping everything: painting starts again from black.
+  g.set_keep(rt::HeadlessRenderer::Keep::Everything);
+  frame(rt::Color{0, 0, 255}, [&] { g.draw(rect(0, 0, 900, 10, rt::kWhite)); }, [] {});
+  EXPECT_EQ(g.last_frame().size(), 1u);
+  EXPECT_EQ(g.pixel(rt::HeadlessRenderer::kScreen, 10, 5), (Px{255, 255, 255, 255}));
+  EXPECT_EQ(g.pixel(rt::HeadlessRenderer::kScreen, 10, 700), (Px{0, 0, 255, 255}));
+}
+
 TEST_F(RendererTest, ASurfaceDrawnIntoWithoutEndKeepsEveryDraw) {
   const rt::SurfaceId s = g.surface_create(5000, 1);
   g.surface_set_target(s);

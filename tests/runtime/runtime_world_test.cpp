@@ -63,6 +63,8 @@ class RecordingRenderer : public NullRenderer {
  public:
   std::vector<std::string> log;
   std::vector<DrawCmd> cmds;
+  bool wanted = true;
+  bool wants_draws() const override { return wanted; }
   void begin_room(const View& v, Color c) override {
     log.push_back("room " + num_to_text(v.x) + " " + num_to_text(c.r));
   }
@@ -1031,6 +1033,20 @@ TEST_F(WorldTest, RoomDrawsByDepthThenTheInterfaceLayer) {
   EXPECT_EQ(self.sprite, box);
   EXPECT_EQ(self.frame, 3);  // animated once before the draw
   EXPECT_EQ(self.x, 5);
+
+  // A renderer that keeps no draws is sent none, but the frame and every draw event run.
+  gfx.wanted = false;
+  gfx.log.clear();
+  gfx.cmds.clear();
+  int draws = 0;
+  d.draw = [&](Probe&) {
+    ++draws;
+    world->draw_text(0, 0, "unseen");
+  };
+  run(1);
+  EXPECT_EQ(gfx.log, (std::vector<std::string>{"room 0 0", "gui 1280 720", "end"}));
+  EXPECT_TRUE(gfx.cmds.empty());
+  EXPECT_EQ(draws, 4);  // the visible ones
 }
 
 TEST_F(WorldTest, DrawCallsCarryTheDrawingState) {

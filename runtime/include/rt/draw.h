@@ -80,6 +80,8 @@ class Renderer {
   virtual void begin_gui(double w, double h) = 0;
   virtual void end_frame() = 0;
   virtual void draw(const DrawCmd& cmd) = 0;
+  // False when draw() would throw every command away: the world then does not build them.
+  virtual bool wants_draws() const { return true; }
 
   // The drawing surface: the off-screen image rooms are drawn into.
   virtual bool app_surface_enabled() const = 0;

@@ -41,10 +41,12 @@ struct Particle {
   int type = 0;
   double x = 0, y = 0;
   double size = 1, speed = 0, dir = 0, angle = 0;
-  double grav_amount = 0, grav_dir = 270;
+  double grav_x = 0, grav_y = 0;  // gravity's pull a frame, from the type at birth
   double hs = 0, vs = 0;  // gravity's accumulated motion
   int age = 0, life = 1;
   double wiggle_phase = 0;  // 0..1: where this particle starts its wiggle swing
+  // The last frame's move for its speed and direction, reused while neither changes.
+  double moved_speed = -1, moved_dir = 0, move_x = 0, move_y = 0;
 };
 
 struct ParticleSystem {

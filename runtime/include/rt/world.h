@@ -337,14 +337,16 @@ class World {
   void phase_particles();
   void phase_draw();
   void free_removed();
-  std::vector<Instance*> snapshot() const;
-  std::vector<Instance*> draw_order() const;
+  void snapshot(std::vector<Instance*>& out) const;    // live instances, creation order
+  void draw_order(std::vector<Instance*>& out) const;  // the same by depth
   const std::vector<char>& sel_mask(const Sel& sel) const;
   void fill_number_mask(int number, std::vector<char>& mask) const;
   void fill_name_mask(const std::string& name, std::vector<char>& mask) const;
   void refresh_masks();
   bool sel_has(const Instance& inst, const std::vector<char>& mask) const;
   void send(const DrawCmd& cmd) const;
+  // Whether draw commands go anywhere (a renderer that keeps them).
+  bool drawing() const { return services_.renderer != nullptr && services_.renderer->wants_draws(); }
   void emit_particle(ParticleSystem& ps, int type, double x, double y);
   std::unique_ptr<Impl> impl_;
   AssetTable& assets_;

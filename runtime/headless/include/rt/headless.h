@@ -15,12 +15,14 @@
 //   notify WHEN DATA · cancel DATA · analytics start ID DRYRUN · analytics screen NAME ·
 //   analytics event CATEGORY ACTION · message TEXT · url TEXT
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,16 +54,24 @@ std::optional<Image> read_png(const std::string& path);
 // particles, rings and background layers are logged only. Colour-write mask and blending
 // off apply as on a graphics card; clear() fills every channel. Pixels are worked out only
 // when something needs them (a copy, a screenshot, a test asking), so a long run costs
-// little more than its log.
+// little more than its log. The log keeps its memory from frame to frame: a steady run
+// allocates nothing for it.
 //
 // Where draws go: between begin_room and begin_gui into the drawing surface (room
 // coordinates mapped through the view onto its size), or straight onto the 1280 x 720
 // screen when the drawing surface is off; at begin_gui the drawing surface is stretched
 // onto the screen and interface draws follow in the interface's logical size. A target set
 // with surface_set_target takes draws in its own pixel coordinates, in any phase.
+//
+// Keep::Observable keeps only what the game itself can see: surfaces and images with their
+// ids and sizes, the call log, the frame count. Draws are dropped (no log, no pixels), so
+// every pixel reads as transparent black, a picture taken from a surface is transparent
+// black of the right size and a screenshot is an opaque black screen. Runs that look at
+// neither pixels nor the draw log use it; it costs next to nothing.
 class HeadlessRenderer final : public Renderer {
  public:
   enum class Layer { Room, Gui, Outside };
+  enum class Keep { Everything, Observable };
   struct Logged {
     DrawCmd cmd;
     Layer layer = Layer::Room;
@@ -81,10 +91,13 @@ class HeadlessRenderer final : public Renderer {
   void set_app_surface_enabled(bool on) { app_enabled_ = on; }
   // Run at every end_frame (the backend ticks its clock and audio here).
   void set_on_end_frame(std::function<void()> fn) { on_end_frame_ = std::move(fn); }
+  // Everything by default. Switching to Everything later starts from black surfaces.
+  void set_keep(Keep k) { keep_ = k; }
+  Keep keep() const { return keep_; }
 
   // ---- what was drawn ----
-  const std::vector<Logged>& current_frame() const { return current_; }
-  const std::vector<Logged>& last_frame() const { return last_; }
+  std::span<const Logged> current_frame() const;
+  std::span<const Logged> last_frame() const;
   // Every non-draw call as text ("resize_app_surface 900 506.25", "clear -1 0 0 0 1", ...).
   const std::vector<std::string>& calls() const { return calls_; }
   void clear_calls() { calls_.clear(); }
@@ -109,6 +122,7 @@ class HeadlessRenderer final : public Renderer {
   void begin_gui(double w, double h) override;
   void end_frame() override;
   void draw(const DrawCmd& cmd) override;
+  bool wants_draws() const override { return keep_ == Keep::Everything; }
 
   bool app_surface_enabled() const override { return app_enabled_; }
   double app_surface_width() const override;
@@ -131,21 +145,31 @@ class HeadlessRenderer final : public Renderer {
   bool save_screenshot(const std::string& path) override;
   bool save_sprite_frame(SpriteId id, int frame, const std::string& path) override;
 
-  struct Content;  // the pixels of a surface as a list of paint operations
+  struct Content;   // the pixels of a surface as a list of paint operations
+  struct FrameLog;  // the draws of one frame
+  struct PaintOp;   // one fill or draw of a surface
 
  private:
   struct Surf;
   Surf* surf(SurfaceId s);
   const Surf* surf(SurfaceId s) const;
   const Content* content_of(SurfaceId s) const;
-  void paint_into(Surf& dst, const DrawCmd& cmd, bool room_xf);
+  // A content of the given size with no paint operations, reused when one is free.
+  std::shared_ptr<Content> blank(double w, double h);
+  void push(Surf& dst, PaintOp&& op);
+  void fill(Surf& dst, std::array<std::uint8_t, 4> px);
+  std::shared_ptr<FrameLog> free_log();
   void finish_screen();
   void call(std::string text);
 
   const AssetTable* assets_;
+  Keep keep_ = Keep::Everything;
   bool app_enabled_ = true;
   std::function<void()> on_end_frame_;
-  std::vector<Logged> current_, last_;
+  std::shared_ptr<FrameLog> current_, last_;
+  std::vector<std::shared_ptr<FrameLog>> logs_;       // every log, reused once unreferenced
+  std::vector<std::shared_ptr<Content>> contents_;    // contents kept for reuse
+  std::shared_ptr<const DrawCmd> screen_copy_;        // the drawing surface onto the screen
   std::vector<std::string> calls_;
   long long frames_ = 0;
   Layer layer_ = Layer::Outside;
