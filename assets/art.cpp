@@ -1046,6 +1046,8 @@ void add_all(rt::AssetTable& table) {
   add_screen_art(b);
   add_pause_art(b);
   add_shop_art(b);
+  add_enemy_art(b);
+  add_boss_art(b);
   b.install();
 }
 

@@ -168,6 +168,8 @@ void add_level_art(Book& b);    // backgrounds of the worlds
 void add_screen_art(Book& b);   // screens
 void add_pause_art(Book& b);    // the pause menu
 void add_shop_art(Book& b);     // the upgrade shop
+void add_enemy_art(Book& b);    // enemies, their shots, muzzle flashes and the explosion
+void add_boss_art(Book& b);     // the bosses of the five worlds and their attack flash
 
 // Registers everything and installs the painters into the table.
 void add_all(rt::AssetTable& table);

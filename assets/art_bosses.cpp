@@ -1,0 +1,597 @@
+// The art of the five bosses, their attack flash and their sounds. All five share one
+// behaviour and three sprites, `boss_s` (idle), `bossb_s` (the main attack) and `bossc_s`
+// (the lob); every world has its own look of the three, with the same size, origin, box
+// and frame count, so the look never changes what a boss does. World one's are the plain
+// names; world n's (2 to 5) put n after "boss": `boss2_s`, `boss2b_s`, `boss2c_s`.
+//   world 1, the meadow       a queen hornet with a crown
+//   world 2, the desert       a scorpion king on buzzing wings
+//   world 3, the ice          a frost yeti riding a storm cloud
+//   world 4, the night forest a pumpkin ghost
+//   world 5, candy land       the cake tyrant
+// Every picture is 320 x 320 with its origin at the centre and faces left. The main
+// attack leaves the mouth at (110, 249) (50 left of the origin, 89 below) and the lob its
+// launcher at (37, 77) (123 left, 83 above), both in frame 13 of their animation; the
+// attack animations are 22 frames played at 1 frame a frame, the idle one 12 frames.
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assets/art.h"
+#include "assets/art_foes.h"
+#include "assets/idioms.h"
+#include "assets/synth.h"
+
+namespace art {
+namespace {
+
+using foe::alpha;
+using foe::finish;
+using foe::Pts;
+using foe::smooth;
+using foe::span;
+
+constexpr RGBA kWhite{255, 255, 255, 255};
+
+constexpr int kSize = 320;
+constexpr double kMouthX = 110, kMouthY = 249;  // where the main attack leaves
+constexpr double kPortX = 37, kPortY = 77;      // where the lob leaves
+constexpr int kIdleFrames = 12;
+constexpr int kAttackFrames = 22;
+constexpr int kFireFrame = 13;
+
+// What a frame shows, whatever the world.
+struct Pose {
+  double breath = 0;  // -1..1 the body swelling
+  double flap = 0;    // -1..1 wings, cloak or limbs
+  double mouth = 0;   // 0..1 the mouth opening
+  double charge = 0;  // 0..1 a glow gathering in the mouth
+  double blast = 0;   // 0..1 the flash of the main attack
+  double raise = 0;   // 0..1 the launcher drawn back and glowing
+  double kick = 0;    // 0..1 the launcher's recoil
+  double fury = 0;    // 0..1 eyes narrowed and glowing
+  double jolt = 0;    // pixels the body is thrown back
+  bool thrown = false;  // the lob has just left
+};
+
+Pose idle_pose(int f) {
+  Pose q;
+  const double ph = foe::phase(f, kIdleFrames);
+  q.breath = std::sin(ph);
+  q.flap = std::sin(2 * ph);
+  q.fury = 0.15;
+  return q;
+}
+
+Pose attack_pose(int f) {
+  Pose q = idle_pose(f % kIdleFrames);
+  q.mouth = f <= kFireFrame ? smooth(span(f, 0, 11)) : 1 - smooth(span(f, 15, 21));
+  q.charge = f <= kFireFrame ? smooth(span(f, 2, 12)) : 0;
+  q.blast = f < kFireFrame ? 0 : 1 - span(f, kFireFrame, 18);
+  q.fury = 0.3 + 0.7 * smooth(span(f, 0, 8)) - 0.6 * span(f, 16, 21);
+  q.jolt = f < kFireFrame ? -3 * span(f, 6, 12) : 7 * (1 - smooth(span(f, kFireFrame, 20)));
+  return q;
+}
+
+Pose lob_pose(int f) {
+  Pose q = idle_pose(f % kIdleFrames);
+  q.raise = f <= kFireFrame ? smooth(span(f, 0, 11)) : 1 - smooth(span(f, 15, 21));
+  q.kick = f < kFireFrame ? 0 : 1 - smooth(span(f, kFireFrame, 19));
+  q.fury = 0.3 + 0.5 * smooth(span(f, 0, 8)) - 0.5 * span(f, 16, 21);
+  q.mouth = 0.25 * q.raise;
+  q.thrown = f >= kFireFrame && f < 19;
+  return q;
+}
+
+// A menacing haze behind a boss.
+void aura(Canvas& c, RGBA col, double breath) {
+  foe::glow(c, 165, 165, 150 + breath * 4, alpha(col, 90));
+}
+
+// The main attack's glow in the mouth and its flash.
+void mouth_glow(Canvas& c, const Pose& q, RGBA hot) {
+  if (q.charge > 0) {
+    foe::glow(c, kMouthX, kMouthY - 6, 14 + q.charge * 26, alpha(hot, 230 * q.charge));
+    c.fill_circle(kMouthX, kMouthY - 6, 4 + q.charge * 7, alpha({255, 250, 220, 255}, 255 * q.charge));
+  }
+  if (q.blast > 0) {
+    foe::glow(c, kMouthX - 6, kMouthY, 50 * q.blast + 10, alpha(hot, 240 * q.blast));
+    c.star(kMouthX - 6, kMouthY, 34 * q.blast + 8, 10 * q.blast + 3, 6, 15, alpha({255, 255, 230, 255}, 255 * q.blast));
+  }
+}
+
+// The lob launcher's glow at the port.
+void port_glow(Canvas& c, const Pose& q, RGBA hot) {
+  const double g = std::max(q.raise, q.kick);
+  if (g <= 0) return;
+  foe::glow(c, kPortX, kPortY, 12 + g * 26, alpha(hot, 220 * g));
+  if (q.kick > 0) c.star(kPortX, kPortY, 30 * q.kick + 6, 8 * q.kick + 2, 5, 0, alpha({255, 255, 220, 255}, 255 * q.kick));
+}
+
+// Two angry eyes of a boss; `glow_col` lights the pupils as the fury grows.
+void boss_eyes(Canvas& c, double x1, double y1, double r1, double x2, double y2, double r2,
+               const Pose& q, RGBA white, RGBA iris) {
+  for (int i = 0; i < 2; ++i) {
+    foe::Eye e{i ? x2 : x1, i ? y2 : y1, i ? r2 : r1, (i ? r2 : r1) * 1.1, -0.5, 0.15,
+               0.34 + q.fury * 0.22, (i ? r2 : r1) * 0.7, i ? -1 : 1};
+    e.white = white;
+    e.iris = iris;
+    foe::paint_eye(c, e);
+  }
+}
+
+// ---- world 1: the queen hornet -----------------------------------------------------------
+
+void paint_hornet(Canvas& c, const Pose& q) {
+  const double j = q.jolt, b = q.breath * 2;
+  const RGBA gold{255, 200, 40, 255};
+  const RGBA black{55, 35, 45, 255};
+  aura(c, {255, 220, 80, 255}, q.breath);
+  // Wings, behind: two pairs, beating.
+  Canvas wings(c.w(), c.h());
+  wings.fill_polygon(foe::ellipse_pts(230 + j, 70, 72, 28, -55 + q.flap * 14), {225, 245, 255, 150});
+  wings.fill_polygon(foe::ellipse_pts(268 + j, 104, 58, 22, -22 - q.flap * 10), {225, 245, 255, 150});
+  wings.outline(alpha(kInk, 220), 3);
+  c.draw(wings, 0, 0);
+  c.line(196 + j, 120, 262 + j, 16 - q.flap * 12, 2, alpha({140, 180, 210, 255}, 200));
+  c.line(220 + j, 124, 312 + j, 88 + q.flap * 8, 2, alpha({140, 180, 210, 255}, 200));
+  // Legs dangling under the thorax.
+  Canvas legs(c.w(), c.h());
+  for (int i = 0; i < 3; ++i) {
+    const double lx = 150 + i * 26 + j, sw = q.flap * 4 * (i % 2 ? 1 : -1);
+    legs.line(lx, 210, lx - 10 + sw, 246, 7, black);
+    legs.line(lx - 10 + sw, 246, lx - 20 + sw, 262, 6, black);
+  }
+  finish(c, legs, 2);
+  // The striped abdomen with its sting.
+  Canvas abd(c.w(), c.h());
+  abd.fill_polygon({{282 + j, 170 + b}, {318 + j, 212 + b}, {286 + j, 206 + b}}, black);
+  abd.fill_ellipse(222 + j, 184 + b, 80, 64 + b, gold);
+  Canvas stripes(c.w(), c.h());
+  for (int i = 0; i < 3; ++i) {
+    const double sx = 196 + i * 36 + j;
+    stripes.fill_polygon({{sx, 110}, {sx + 18, 110}, {sx + 8, 260}, {sx - 10, 260}}, black);
+  }
+  Canvas abd_mask(c.w(), c.h());
+  abd_mask.fill_ellipse(222 + j, 184 + b, 80, 64 + b, kWhite);
+  stripes.clip_to(abd_mask);
+  abd.draw(stripes, 0, 0);
+  finish(c, abd);
+  // The fuzzy thorax.
+  Canvas thorax(c.w(), c.h());
+  thorax.fill_circle(160 + j, 168, 48, {210, 120, 40, 255});
+  thorax.radial(150 + j, 154, 40, {250, 170, 80, 255}, {210, 120, 40, 255});
+  finish(c, thorax);
+  // The head, with its mandibles opening at the mouth.
+  const double open = q.mouth * 22;
+  Canvas head(c.w(), c.h());
+  const Pts mand{{kMouthX + 6, 224}, {kMouthX - 34, 236}, {kMouthX - 18, 252}, {kMouthX - 2, 244}};
+  head.fill_polygon(foe::turned(mand, kMouthX + 4, 226, -open), {150, 70, 30, 255});
+  const Pts mand2{{kMouthX + 14, 228}, {kMouthX + 26, 266}, {kMouthX + 6, 262}, {kMouthX + 2, 246}};
+  head.fill_polygon(foe::turned(mand2, kMouthX + 14, 230, open * 0.6), {150, 70, 30, 255});
+  head.fill_circle(114, 176, 64, gold);
+  head.radial(96, 150, 54, {255, 240, 150, 255}, gold);
+  finish(c, head);
+  if (q.mouth > 0.05) {
+    c.fill_ellipse(kMouthX, kMouthY - 10, 12 + q.mouth * 8, 4 + q.mouth * 12, {90, 20, 30, 255});
+    c.fill_ellipse(kMouthX, kMouthY - 10, 6 + q.mouth * 5, 2 + q.mouth * 8, alpha({255, 120, 60, 255}, 200));
+  }
+  // Big compound eyes.
+  boss_eyes(c, 78, 168, 25, 136, 158, 22, q, {200, 30, 40, 255}, {40, 10, 20, 255});
+  c.fill_ellipse(70, 158, 8, 5, alpha(kWhite, 170));
+  // The crown, and the antennae that end at the launcher.
+  Canvas crown(c.w(), c.h());
+  crown.fill_polygon({{84, 118}, {88, 84}, {104, 104}, {118, 76}, {132, 102}, {148, 84}, {150, 120}}, {255, 215, 60, 255});
+  crown.gradient_v(84, 76, 150, 120, {255, 250, 180, 255}, {230, 160, 30, 255});
+  Canvas crown_mask(c.w(), c.h());
+  crown_mask.fill_polygon({{84, 118}, {88, 84}, {104, 104}, {118, 76}, {132, 102}, {148, 84}, {150, 120}}, kWhite);
+  crown.clip_to(crown_mask);
+  finish(c, crown);
+  c.fill_circle(118, 106, 6, {230, 40, 80, 255});
+  c.fill_circle(96, 110, 4, {80, 160, 255, 255});
+  c.fill_circle(140, 108, 4, {80, 160, 255, 255});
+  const double px = kPortX + q.kick * 10, py = kPortY + q.raise * -6 + q.kick * 6;
+  Canvas ant(c.w(), c.h());
+  ant.line(88, 126, 64, 96, 6, black);
+  ant.line(64, 96, px + 4, py + 4, 5, black);
+  ant.line(104, 116, 96, 70, 5, black);
+  ant.line(96, 70, 72, 44, 4, black);
+  ant.fill_circle(px, py, 10, {255, 200, 40, 255});
+  ant.fill_circle(72, 44, 7, {255, 200, 40, 255});
+  finish(c, ant, 2);
+  port_glow(c, q, {255, 230, 80, 255});
+  mouth_glow(c, q, {255, 190, 50, 255});
+}
+
+// ---- world 2: the scorpion king ----------------------------------------------------------
+
+void paint_scorpion(Canvas& c, const Pose& q) {
+  const double j = q.jolt, b = q.breath * 2;
+  const RGBA shell{220, 116, 60, 255};
+  const RGBA dark{150, 60, 40, 255};
+  const RGBA light{255, 190, 110, 255};
+  aura(c, {255, 140, 60, 255}, q.breath);
+  // Wings on the back, buzzing.
+  Canvas wings(c.w(), c.h());
+  wings.fill_polygon(foe::ellipse_pts(236 + j, 140, 52, 18, -40 + q.flap * 18), {255, 240, 210, 140});
+  wings.fill_polygon(foe::ellipse_pts(256 + j, 160, 44, 15, -15 - q.flap * 14), {255, 240, 210, 140});
+  wings.outline(alpha(kInk, 220), 2);
+  c.draw(wings, 0, 0);
+  // Legs.
+  Canvas legs(c.w(), c.h());
+  for (int i = 0; i < 4; ++i) {
+    const double lx = 160 + i * 30 + j, sw = q.flap * 5 * (i % 2 ? 1 : -1);
+    legs.line(lx, 236, lx + 6 + sw, 268, 8, dark);
+    legs.line(lx + 6 + sw, 268, lx - 4 + sw, 292, 6, dark);
+  }
+  finish(c, legs, 2);
+  // The tail, curling over the back to the sting at the launcher.
+  const double tx = q.kick * 12, ty = -q.raise * 10 + q.kick * 8;
+  const Pts spine{{250, 200}, {290, 150}, {286, 92}, {250, 50}, {196, 30}, {136, 32}, {88, 46}};
+  Canvas tail(c.w(), c.h());
+  for (size_t i = 0; i < spine.size(); ++i) {
+    const double t = static_cast<double>(i) / (spine.size() - 1);
+    const double r = 30 - t * 12;
+    tail.fill_circle(spine[i].first + j * (1 - t) + tx * t, spine[i].second + b * (1 - t) + ty * t, r, shell);
+  }
+  // The bulb and the sting pointing at the launcher.
+  const double sx = 64 + tx, sy = 56 + ty;
+  tail.fill_circle(sx, sy, 22, {240, 150, 70, 255});
+  tail.fill_polygon({{sx - 8, sy - 18}, {kPortX + tx - 4, kPortY + ty + 4}, {sx - 18, sy + 8}}, {90, 40, 40, 255});
+  finish(c, tail);
+  for (size_t i = 1; i < spine.size(); ++i) {
+    const double t = static_cast<double>(i) / (spine.size() - 1);
+    c.fill_ellipse(spine[i].first + tx * t - 4, spine[i].second + ty * t - 8, 8 - t * 3, 4, alpha(kWhite, 130));
+  }
+  // The body: a ridged carapace.
+  Canvas body(c.w(), c.h());
+  body.fill_ellipse(196 + j, 214 + b, 96, 52, shell);
+  body.radial(176 + j, 196, 70, light, shell);
+  for (int i = 0; i < 4; ++i) body.arc(150 + i * 34 + j, 214 + b, 44, 4, -60, 60, dark);
+  finish(c, body);
+  // The claws: the upper one raised, the lower one under the mouth; both gape on attack.
+  const double gape = q.mouth * 18;
+  for (int k = 0; k < 2; ++k) {
+    const double ax = k ? 70 : 60, ay = k ? 292 : 168;
+    const double ex = k ? 104 : 112, ey = k ? 262 : 196;
+    Canvas claw(c.w(), c.h());
+    claw.line(ex + 30, ey + 10, ex, ey, 16, shell);
+    claw.fill_circle(ax + 14, ay, 22, shell);
+    const Pts upper{{ax + 10, ay - 16}, {ax - 36, ay - 14}, {ax - 24, ay - 2}, {ax + 6, ay - 2}};
+    const Pts lower{{ax + 10, ay + 16}, {ax - 34, ay + 14}, {ax - 22, ay + 2}, {ax + 6, ay + 2}};
+    claw.fill_polygon(foe::turned(upper, ax + 8, ay, gape), dark);
+    claw.fill_polygon(foe::turned(lower, ax + 8, ay, -gape), dark);
+    finish(c, claw);
+  }
+  // The head, armoured, with the mouth between the claws.
+  Canvas head(c.w(), c.h());
+  head.fill_ellipse(128, 222, 54, 42, shell);
+  head.radial(112, 204, 40, light, shell);
+  head.fill_polygon({{96, 186}, {150, 176}, {140, 196}, {100, 200}}, dark);
+  finish(c, head);
+  c.fill_ellipse(kMouthX, kMouthY - 12, 14 + q.mouth * 6, 5 + q.mouth * 10, {90, 20, 30, 255});
+  for (int i = 0; i < 4; ++i) {
+    const double mx = kMouthX - 12 + i * 8;
+    c.fill_polygon({{mx, kMouthY - 16}, {mx + 3, kMouthY - 8}, {mx + 6, kMouthY - 16}}, {255, 240, 200, 255});
+  }
+  boss_eyes(c, 106, 212, 14, 140, 206, 13, q, {255, 230, 90, 255}, {120, 20, 20, 255});
+  for (int i = 0; i < 3; ++i) c.fill_circle(112 + i * 12, 190 - (i % 2) * 3, 3, {255, 60, 40, 255});
+  port_glow(c, q, {255, 120, 40, 255});
+  mouth_glow(c, q, {255, 150, 50, 255});
+}
+
+// ---- world 3: the frost yeti -------------------------------------------------------------
+
+void paint_yeti(Canvas& c, const Pose& q) {
+  const double j = q.jolt, b = q.breath * 3;
+  const RGBA fur{240, 248, 255, 255};
+  const RGBA shade{170, 200, 235, 255};
+  const RGBA skin{120, 150, 200, 255};
+  const RGBA horn{150, 220, 250, 255};
+  aura(c, {140, 210, 255, 255}, q.breath);
+  // The storm cloud it rides.
+  Canvas cloud(c.w(), c.h());
+  const double puffs[][3] = {{90, 282, 30}, {140, 292, 36}, {200, 290, 38}, {256, 280, 32}, {170, 270, 34}};
+  for (const auto& p : puffs) cloud.fill_circle(p[0] + q.flap * 3, p[1], p[2], {110, 120, 150, 255});
+  finish(c, cloud, 3, 0.3);
+  c.line(150, 300, 140, 316, 4, alpha({255, 250, 170, 255}, 200 + 50 * q.flap));
+  c.line(140, 316, 148, 318, 4, alpha({255, 250, 170, 255}, 200 + 50 * q.flap));
+  // Horns behind the head.
+  Canvas horns(c.w(), c.h());
+  horns.arc(150, 84, 40, 16, 190, 280, horn);
+  horns.arc(226, 76, 38, 15, 250, 350, horn);
+  finish(c, horns);
+  // The furry body: a big ball with a tufted rim.
+  Canvas body(c.w(), c.h());
+  for (int i = 0; i < 22; ++i) {
+    const double a = i * 360.0 / 22;
+    const auto [fx, fy] = foe::on_ellipse(180 + j, 168 + b * 0.5, 106 + b, 100 + b, a);
+    body.fill_circle(fx, fy, 16, fur);
+  }
+  body.fill_ellipse(180 + j, 168 + b * 0.5, 108 + b, 102 + b, fur);
+  body.radial(150 + j, 130, 110, kWhite, shade);
+  finish(c, body, 3, 0.4);
+  // The arm raised to the upper left, holding a snowball at the launcher.
+  const double hx = kPortX + 22 + q.kick * 14 - q.raise * 6, hy = kPortY + 20 - q.raise * 10 + q.kick * 10;
+  Canvas arm(c.w(), c.h());
+  arm.line(112, 150, hx, hy, 34, fur);
+  arm.fill_circle(hx, hy, 19, fur);
+  finish(c, arm, 3, 0.4);
+  if (!q.thrown) {
+    Canvas ball(c.w(), c.h());
+    ball.fill_circle(kPortX + q.kick * 8, kPortY - q.raise * 10, 18, {225, 240, 255, 255});
+    ball.radial(kPortX - 5, kPortY - 5 - q.raise * 10, 14, kWhite, {200, 225, 250, 255});
+    finish(c, ball, 2);
+  }
+  // The face: a patch of blue skin, a heavy brow and a mouth of icicle fangs.
+  Canvas face(c.w(), c.h());
+  face.fill_ellipse(122, 196, 58, 52, skin);
+  face.radial(108, 182, 44, {160, 190, 230, 255}, skin);
+  finish(c, face, 2);
+  const double open = q.mouth;
+  Canvas mouth(c.w(), c.h());
+  mouth.fill_round_rect(kMouthX - 34, 224, kMouthX + 30, 232 + open * 26, 8 + open * 6, {50, 30, 70, 255});
+  mouth.outline(kInk, 2);
+  c.draw(mouth, 0, 0);
+  for (int i = 0; i < 5; ++i) {
+    const double mx = kMouthX - 30 + i * 13;
+    c.fill_polygon({{mx, 224}, {mx + 5, 234 + open * 6}, {mx + 10, 224}}, {220, 245, 255, 255});
+  }
+  c.fill_polygon({{kMouthX - 22, 232 + open * 26}, {kMouthX - 17, 222 + open * 20}, {kMouthX - 12, 232 + open * 26}},
+                 {220, 245, 255, 255});
+  c.fill_polygon({{kMouthX + 12, 232 + open * 26}, {kMouthX + 17, 222 + open * 20}, {kMouthX + 22, 232 + open * 26}},
+                 {220, 245, 255, 255});
+  boss_eyes(c, 100, 186, 14, 142, 182, 13, q, {200, 250, 255, 255}, {20, 110, 200, 255});
+  c.line(80, 162, 118, 174 + q.fury * 4, 8, {210, 230, 250, 255});
+  c.line(128, 172 + q.fury * 4, 164, 160, 8, {210, 230, 250, 255});
+  port_glow(c, q, {170, 230, 255, 255});
+  mouth_glow(c, q, {120, 220, 255, 255});
+}
+
+// ---- world 4: the pumpkin ghost ----------------------------------------------------------
+
+void paint_pumpkin(Canvas& c, const Pose& q) {
+  const double j = q.jolt, b = q.breath * 2;
+  const RGBA orange{250, 140, 30, 255};
+  const RGBA rib{200, 90, 20, 255};
+  const RGBA light{255, 236, 120, 255};
+  aura(c, {150, 90, 255, 255}, q.breath);
+  // The ghostly cloak, tattered, streaming back.
+  Canvas cloak(c.w(), c.h());
+  cloak.fill_polygon({{90, 190}, {240, 120}, {310 + j, 200}, {314 + j, 262 + q.flap * 6}, {278 + j, 246},
+                      {262 + j, 300 + q.flap * 8}, {226 + j, 264}, {200 + j, 312 - q.flap * 6}, {170, 268},
+                      {140, 306 + q.flap * 6}, {120, 262}},
+                     {110, 80, 190, 210});
+  cloak.outline(alpha(kInk, 230), 3);
+  c.draw(cloak, 0, 0);
+  // The pumpkin with its ribs.
+  Canvas p(c.w(), c.h());
+  p.fill_ellipse(166 + j, 164 + b * 0.5, 124 + b, 104 + b, orange);
+  p.radial(130 + j, 120, 110, {255, 190, 80, 255}, orange);
+  for (int i = -2; i <= 2; ++i) {
+    if (i == 0) continue;
+    p.arc(166 + j + i * 60, 164, 110, 4, i < 0 ? 120 : -60, i < 0 ? 240 : 60, alpha(rib, 200));
+  }
+  Canvas body_mask(c.w(), c.h());
+  body_mask.fill_ellipse(166 + j, 164 + b * 0.5, 124 + b, 104 + b, kWhite);
+  p.clip_to(body_mask);
+  finish(c, p);
+  // The stem: a crooked chimney leaning to the upper left, the launcher at its mouth.
+  const double sx = kPortX + q.kick * 10, sy = kPortY - q.raise * 6 + q.kick * 6;
+  Canvas stem(c.w(), c.h());
+  stem.line(120, 72, 78, 64 - q.raise * 4, 22, {110, 120, 50, 255});
+  stem.line(78, 64 - q.raise * 4, sx + 6, sy, 20, {110, 120, 50, 255});
+  stem.fill_circle(sx + 2, sy, 12, {130, 140, 60, 255});
+  // A curl of vine and a leaf.
+  stem.arc(150, 62, 16, 5, 180, 450, {90, 150, 60, 255});
+  stem.fill_polygon(foe::ellipse_pts(186, 56, 22, 10, -20), {90, 170, 60, 255});
+  finish(c, stem, 3);
+  c.fill_circle(sx + 2, sy, 6, {40, 30, 30, 255});
+  // The carved face, lit from inside.
+  const double flicker = 0.85 + 0.15 * std::sin(q.flap * 3);
+  const RGBA lit = alpha(light, 255 * flicker);
+  Canvas face(c.w(), c.h());
+  const double slant = q.fury * 8;
+  face.fill_polygon({{60, 120 + slant}, {112, 140}, {74, 164}}, lit);
+  face.fill_polygon({{196, 118 + slant}, {142, 138}, {180, 164}}, lit);
+  const double open = q.mouth * 22;
+  Pts grin{{50, 196}};
+  for (int i = 0; i <= 8; ++i) grin.emplace_back(58 + i * 19, 196 + (i % 2 ? 14 : 0) - (i == 4 ? 4 : 0));
+  grin.emplace_back(214, 192);
+  for (int i = 8; i >= 0; --i) {
+    const double y = 232 + open + (i % 2 ? -10 : 0) + (i > 2 && i < 6 ? 8 : 0);
+    grin.emplace_back(58 + i * 19, y);
+  }
+  face.fill_polygon(grin, lit);
+  face.outline({120, 50, 20, 255}, 3);
+  c.draw(face, 0, 0);
+  c.fill_polygon({{74, 140}, {96, 146}, {80, 156}}, {255, 90, 30, 255});  // burning pupils
+  c.fill_polygon({{180, 140}, {158, 146}, {174, 156}}, {255, 90, 30, 255});
+  foe::glow(c, 130, 210, 80, alpha({255, 200, 80, 255}, 70));
+  // Embers drifting round it.
+  for (int i = 0; i < 4; ++i) {
+    const double t = std::fmod(i * 0.27 + (q.flap + 1) * 0.1, 1.0);
+    sparkle(c, 40 + i * 80, 300 - t * 60 - i * 30, 5, static_cast<int>(200 * std::sin(t * kPi)));
+  }
+  port_glow(c, q, {255, 160, 40, 255});
+  mouth_glow(c, q, {255, 200, 60, 255});
+}
+
+// ---- world 5: the cake tyrant ------------------------------------------------------------
+
+void paint_cake(Canvas& c, const Pose& q) {
+  const double j = q.jolt, b = q.breath * 2;
+  const RGBA choc{115, 62, 45, 255};
+  const RGBA pink{245, 130, 180, 255};
+  const RGBA cream{255, 240, 245, 255};
+  aura(c, {255, 60, 120, 255}, q.breath);
+  // Chocolate bat wings at the back.
+  Canvas wings(c.w(), c.h());
+  for (int s = 0; s < 2; ++s) {
+    const double wx = 250 + s * 24 + j, wy = 150 + s * 20, k = q.flap * 16 * (s ? -1 : 1);
+    wings.fill_polygon({{wx - 30, wy}, {wx + 30, wy - 90 - k}, {wx + 50, wy - 60 - k}, {wx + 40, wy - 30 - k * 0.5},
+                        {wx + 60, wy - 10 - k * 0.3}, {wx + 30, wy + 10}, {wx + 40, wy + 40}, {wx - 10, wy + 30}},
+                       s ? darker(choc, 0.2) : choc);
+  }
+  finish(c, wings);
+  // Three tiers, chocolate, strawberry and chocolate, with icing dripping down.
+  auto tier = [&](double x1, double y1, double x2, double y2, RGBA body, RGBA icing) {
+    Canvas t(c.w(), c.h());
+    t.fill_round_rect(x1 + j, y1, x2 + j, y2, 14, body);
+    t.gradient_v(x1 + j, y1, x2 + j, y1 + (y2 - y1) * 0.4, lighter(body, 0.25), body);
+    Canvas mask(c.w(), c.h());
+    mask.fill_round_rect(x1 + j, y1, x2 + j, y2, 14, kWhite);
+    Canvas drip(c.w(), c.h());
+    drip.fill_rect(x1 + j, y1, x2 + j, y1 + 12, icing);
+    for (double x = x1 + 16; x < x2 - 10; x += 26) {
+      const double len = 10 + std::fmod(x * 7.3, 14.0);
+      drip.fill_round_rect(x + j - 6, y1, x + j + 6, y1 + 12 + len, 6, icing);
+    }
+    drip.clip_to(mask);
+    t.draw(drip, 0, 0);
+    finish(c, t);
+  };
+  tier(30, 186 + b, 300, 300, choc, pink);
+  tier(64, 120 + b * 0.6, 270, 196 + b, pink, cream);
+  tier(104, 62 + b * 0.3, 236, 128 + b * 0.6, choc, cream);
+  // Sprinkles.
+  const RGBA sprinkle[] = {{255, 230, 60, 255}, {90, 200, 255, 255}, {120, 230, 120, 255}, {255, 255, 255, 255}};
+  for (int i = 0; i < 16; ++i) {
+    const double x = 80 + std::fmod(i * 67.0, 180.0), y = 136 + std::fmod(i * 23.0, 50.0) + b * 0.6;
+    const double a = i * 40.0 * kPi / 180;
+    c.line(x + j, y, x + j + std::cos(a) * 6, y + std::sin(a) * 6, 3, sprinkle[i % 4]);
+  }
+  // Candles, and the candy-cane cannon aimed to the upper left.
+  for (int i = 0; i < 3; ++i) {
+    const double x = 150 + i * 32 + j;
+    Canvas candle(c.w(), c.h());
+    candle.fill_round_rect(x - 6, 30 + b * 0.3, x + 6, 66 + b * 0.3, 3, i == 1 ? pink : cream);
+    finish(c, candle, 2);
+    const double fl = std::sin(q.flap * 2 + i) * 2;
+    c.fill_ellipse(x + fl * 0.5, 22 + b * 0.3, 5, 9, {255, 190, 40, 255});
+    c.fill_ellipse(x + fl * 0.5, 25 + b * 0.3, 2.5, 4.5, {255, 250, 200, 255});
+  }
+  const double cx = kPortX + q.kick * 12, cy = kPortY - q.raise * 8 + q.kick * 8;
+  Canvas cane(c.w(), c.h());
+  cane.line(130, 108, cx + 8, cy + 2, 26, cream);
+  Canvas stripes(c.w(), c.h());
+  for (int i = 0; i < 6; ++i) {
+    const double t = i / 6.0;
+    const double x = 130 + (cx + 8 - 130) * t, y = 108 + (cy + 2 - 108) * t;
+    stripes.line(x - 8, y - 12, x + 4, y + 12, 7, {230, 40, 60, 255});
+  }
+  stripes.clip_to(cane);
+  cane.draw(stripes, 0, 0);
+  cane.fill_circle(cx + 2, cy, 15, {230, 40, 60, 255});
+  finish(c, cane);
+  c.fill_circle(cx + 2, cy, 8, {60, 20, 30, 255});
+  // The cherry on top.
+  Canvas cherry(c.w(), c.h());
+  cherry.line(216 + j, 48, 230 + j, 24, 4, {80, 140, 50, 255});
+  cherry.fill_circle(212 + j, 54, 14, {220, 30, 50, 255});
+  finish(c, cherry, 2);
+  c.fill_circle(207 + j, 49, 4, alpha(kWhite, 210));
+  // The face: red eyes on the strawberry tier, a toothy maw on the bottom one.
+  boss_eyes(c, 116, 160, 16, 170, 156, 15, q, {255, 240, 200, 255}, {200, 20, 40, 255});
+  const double open = q.mouth * 24;
+  Canvas mouth(c.w(), c.h());
+  mouth.fill_round_rect(kMouthX - 46, 222, kMouthX + 44, 240 + open, 12, {70, 20, 30, 255});
+  mouth.outline(kInk, 2);
+  c.draw(mouth, 0, 0);
+  for (int i = 0; i < 6; ++i) {
+    const double mx = kMouthX - 42 + i * 15;
+    c.fill_round_rect(mx, 222, mx + 11, 231, 2, cream);
+    c.fill_round_rect(mx + 2, 231 + open, mx + 13, 240 + open, 2, cream);
+  }
+  port_glow(c, q, {255, 120, 160, 255});
+  mouth_glow(c, q, {255, 90, 160, 255});
+}
+
+using BossPainter = void (*)(Canvas&, const Pose&);
+const BossPainter kBosses[5] = {paint_hornet, paint_scorpion, paint_yeti, paint_pumpkin, paint_cake};
+
+// The flash of the main attack, following the boss's mouth: its origin is the mouth and
+// it bursts to the left.
+constexpr int kFlashFrames = 16;
+
+void paint_attack_flash(Canvas& c, int f) {
+  const double t = static_cast<double>(f) / (kFlashFrames - 1);
+  const double ox = 200, oy = 90;
+  const double fade = 1 - smooth(span(t, 0.3, 1));
+  const double grow = smooth(span(t, 0, 0.5));
+  c.ring(ox - 30, oy, 20 + grow * 60, 10 * fade + 1, alpha({255, 120, 200, 255}, 230 * fade));
+  foe::glow(c, ox - 30, oy, 40 + grow * 50, alpha({255, 80, 160, 255}, 180 * fade));
+  for (int i = 0; i < 8; ++i) {
+    const double a = (135 + i * 13.0) * kPi / 180;
+    const double r1 = 20 + grow * 80, r2 = r1 + 26 * fade + 6;
+    c.line(ox - 30 + std::cos(a) * r1, oy - std::sin(a) * r1, ox - 30 + std::cos(a) * r2, oy - std::sin(a) * r2,
+           5 * fade + 1, alpha({255, 230, 150, 255}, 255 * fade));
+  }
+  if (t < 0.4) {
+    const double s = 1 - t / 0.4;
+    c.star(ox - 30, oy, 50 * s + 14, 14 * s + 5, 8, 0, alpha({255, 255, 240, 255}, 255 * s));
+  }
+}
+
+// ---- sounds ------------------------------------------------------------------------------
+
+rt::Samples big_bang() {  // bah3_so: the boss's last explosion
+  rt::Samples rumble = synth::noise_burst(1.6, 600, 0.6);
+  rt::Samples crackle = synth::noise_burst(0.5, 0, 0.15);
+  synth::highpass(crackle, 2500);
+  rt::Samples s = synth::mix({synth::Part{rumble},
+                              synth::Part{synth::blip(95, 28, 0.9, synth::Wave::sine, 0.8)},
+                              synth::Part{synth::noise_burst(0.7, 1500, 0.45), 0.18},
+                              synth::Part{synth::blip(120, 40, 0.5, synth::Wave::triangle, 0.5), 0.18},
+                              synth::Part{crackle, 0.05}});
+  synth::echo(s, 0.22, 0.3, 2);
+  synth::fade_out(s, 0.4);
+  return synth::finish(std::move(s));
+}
+
+rt::Samples boss_blast() {  // bossb1_so: the main attack, a growl and a blast
+  synth::Tone growl;
+  growl.wave = synth::Wave::saw;
+  growl.freq_from = 120;
+  growl.freq_to = 70;
+  growl.seconds = 0.45;
+  growl.volume = 0.5;
+  growl.env = {0.01, 0.1, 0.7, 0.15};
+  growl.vibrato_hz = 28;
+  growl.vibrato_semitones = 1.5;
+  growl.lowpass_hz = 800;
+  return synth::finish(synth::mix({synth::Part{synth::tone(growl)},
+                                   synth::Part{synth::noise_burst(0.35, 1600, 0.45)},
+                                   synth::Part{synth::blip(260, 110, 0.22, synth::Wave::square, 0.25)}}));
+}
+
+rt::Samples boss_lob() {  // bossb2_so: a mortar's thump and the whistle of the lob
+  rt::Samples whistle = synth::blip(800, 1700, 0.4, synth::Wave::sine, 0.18);
+  return synth::finish(synth::mix({synth::Part{synth::blip(170, 45, 0.28, synth::Wave::sine, 0.85)},
+                                   synth::Part{synth::noise_burst(0.16, 900, 0.45)},
+                                   synth::Part{whistle, 0.06}}));
+}
+
+}  // namespace
+
+void add_boss_art(Book& b) {
+  for (int world = 1; world <= 5; ++world) {
+    const std::string n = world == 1 ? "" : std::to_string(world);
+    const BossPainter paint = kBosses[world - 1];
+    auto sprite = [&](const std::string& name, int frames, Pose (*pose)(int)) {
+      b.sprite(foe::info(name, kSize, kSize, kSize / 2.0, kSize / 2.0, 44, 40, 296, 296, frames),
+               [paint, pose](Canvas& c, int f) { paint(c, pose(f)); });
+    };
+    sprite("boss" + n + "_s", kIdleFrames, idle_pose);
+    sprite("boss" + n + "b_s", kAttackFrames, attack_pose);
+    sprite("boss" + n + "c_s", kAttackFrames, lob_pose);
+  }
+  // The attack flash of `bossb`; its own name would be the main attack's sprite.
+  b.sprite(foe::info("bossflash_s", 220, 180, 200, 90, 0, 0, 219, 179, kFlashFrames), paint_attack_flash);
+
+  const std::pair<const char*, SoundSynth> sounds[] = {
+      {"bah3_so", big_bang}, {"bossb1_so", boss_blast}, {"bossb2_so", boss_lob}};
+  for (const auto& [name, make] : sounds) b.sound({name}, make);
+}
+
+}  // namespace art
