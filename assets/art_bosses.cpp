@@ -282,68 +282,138 @@ void paint_scorpion(Canvas& c, const Pose& q) {
 
 // ---- world 3: the frost yeti -------------------------------------------------------------
 
+// A round furry shape: a disc with a ring of tufts round its rim.
+void furry(Canvas& p, double cx, double cy, double rx, double ry, double tuft, int tufts, RGBA col) {
+  for (int i = 0; i < tufts; ++i) {
+    const auto [fx, fy] = foe::on_ellipse(cx, cy, rx, ry, i * 360.0 / tufts);
+    p.fill_circle(fx, fy, tuft, col);
+  }
+  p.fill_ellipse(cx, cy, rx, ry, col);
+}
+
+// A soft light over a shape: a radial glow from (lx, ly) kept inside `shape`.
+void light_on(Canvas& p, const Canvas& shape, double lx, double ly, double r, RGBA col) {
+  Canvas l(p.w(), p.h());
+  l.radial(lx, ly, r, col, alpha(col, 0));
+  l.clip_to(shape);
+  p.draw(l, 0, 0);
+}
+
 void paint_yeti(Canvas& c, const Pose& q) {
   const double j = q.jolt, b = q.breath * 3;
-  const RGBA fur{240, 248, 255, 255};
-  const RGBA shade{170, 200, 235, 255};
-  const RGBA skin{120, 150, 200, 255};
-  const RGBA horn{150, 220, 250, 255};
-  aura(c, {140, 210, 255, 255}, q.breath);
-  // The storm cloud it rides.
+  const RGBA fur{236, 244, 255, 255};
+  const RGBA fur_dark{160, 190, 230, 255};
+  const RGBA skin{70, 110, 180, 255};
+  const RGBA horn{160, 225, 250, 255};
+  aura(c, {120, 200, 255, 255}, q.breath);
+  // The storm cloud it rides, with a fork of lightning.
   Canvas cloud(c.w(), c.h());
-  const double puffs[][3] = {{90, 282, 30}, {140, 292, 36}, {200, 290, 38}, {256, 280, 32}, {170, 270, 34}};
-  for (const auto& p : puffs) cloud.fill_circle(p[0] + q.flap * 3, p[1], p[2], {110, 120, 150, 255});
+  const double puffs[][3] = {{84, 284, 28}, {132, 294, 34}, {194, 294, 36}, {252, 284, 30}, {166, 272, 34}, {290, 268, 20}};
+  for (const auto& p : puffs) cloud.fill_circle(p[0] + q.flap * 3, p[1], p[2], {96, 104, 136, 255});
+  Canvas cloud_top(c.w(), c.h());
+  cloud_top.gradient_v(0, 240, c.w(), 300, {150, 160, 190, 255}, alpha({96, 104, 136, 255}, 0));
+  cloud_top.clip_to(cloud);
+  cloud.draw(cloud_top, 0, 0);
   finish(c, cloud, 3, 0.3);
-  c.line(150, 300, 140, 316, 4, alpha({255, 250, 170, 255}, 200 + 50 * q.flap));
-  c.line(140, 316, 148, 318, 4, alpha({255, 250, 170, 255}, 200 + 50 * q.flap));
-  // Horns behind the head.
+  const RGBA bolt = alpha({255, 250, 170, 255}, 170 + 80 * std::max(0.0, q.flap));
+  c.fill_polygon({{150, 306}, {162, 306}, {152, 314}, {160, 314}, {142, 320}, {146, 312}, {140, 312}}, bolt);
+  // Ram horns curling out of the head, behind the body.
   Canvas horns(c.w(), c.h());
-  horns.arc(150, 84, 40, 16, 190, 280, horn);
-  horns.arc(226, 76, 38, 15, 250, 350, horn);
+  horns.arc(112, 74, 28, 18, 140, 405, horn);
+  horns.arc(96, 88, 10, 10, 200, 380, horn);
+  horns.arc(236, 62, 28, 18, 135, 400, horn);
+  horns.arc(252, 76, 10, 10, 160, 340, horn);
+  Canvas rings(c.w(), c.h());
+  for (int i = 0; i < 8; ++i) {
+    const double a = (150 + i * 32) * kPi / 180, m = (180 - 150 - i * 32 + 180) * kPi / 180;
+    rings.line(112 + std::cos(a) * 18, 74 + std::sin(a) * 18, 112 + std::cos(a) * 38, 74 + std::sin(a) * 38, 2.5,
+               {110, 180, 230, 255});
+    rings.line(236 + std::cos(m) * 18, 62 + std::sin(m) * 18, 236 + std::cos(m) * 38, 62 + std::sin(m) * 38, 2.5,
+               {110, 180, 230, 255});
+  }
+  rings.clip_to(horns);
+  horns.draw(rings, 0, 0);
   finish(c, horns);
-  // The furry body: a big ball with a tufted rim.
+  // The furry body with a great shaggy mane.
   Canvas body(c.w(), c.h());
-  for (int i = 0; i < 22; ++i) {
-    const double a = i * 360.0 / 22;
-    const auto [fx, fy] = foe::on_ellipse(180 + j, 168 + b * 0.5, 106 + b, 100 + b, a);
-    body.fill_circle(fx, fy, 16, fur);
+  furry(body, 180 + j, 170 + b * 0.5, 104 + b, 96 + b, 18, 26, fur);
+  Canvas shape(c.w(), c.h());
+  furry(shape, 180 + j, 170 + b * 0.5, 104 + b, 96 + b, 18, 26, kWhite);
+  Canvas under(c.w(), c.h());
+  under.gradient_v(0, 170, c.w(), 280, alpha(fur_dark, 0), fur_dark);
+  under.clip_to(shape);
+  body.draw(under, 0, 0);
+  // Shaggy strands.
+  for (int i = 0; i < 12; ++i) {
+    const double x = 150 + (i % 4) * 30 + (i / 4) * 12 + j, y = 112 + (i / 4) * 40 + (i % 2) * 8;
+    body.line(x, y, x - 5, y + 16, 3, fur_dark);
+    body.line(x + 8, y + 2, x + 4, y + 16, 3, fur_dark);
   }
-  body.fill_ellipse(180 + j, 168 + b * 0.5, 108 + b, 102 + b, fur);
-  body.radial(150 + j, 130, 110, kWhite, shade);
-  finish(c, body, 3, 0.4);
-  // The arm raised to the upper left, holding a snowball at the launcher.
-  const double hx = kPortX + 22 + q.kick * 14 - q.raise * 6, hy = kPortY + 20 - q.raise * 10 + q.kick * 10;
+  light_on(body, shape, 150 + j, 110, 90, alpha(kWhite, 200));
+  finish(c, body, 3, 0.3);
+  // The other arm, with claws, hanging at its side.
+  Canvas arm2(c.w(), c.h());
+  furry(arm2, 236 + j, 236, 26, 24, 8, 10, fur);
+  arm2.fill_ellipse(226 + j, 258, 20, 12, skin);
+  finish(c, arm2, 3, 0.3);
+  for (int i = 0; i < 3; ++i) c.fill_polygon({{210 + j + i * 12, 262}, {214 + j + i * 12, 276}, {219 + j + i * 12, 262}}, {230, 245, 255, 255});
+  // The raised arm, holding an ice boulder at the launcher; empty just after the throw.
+  const double back = q.raise * 8 - q.kick * 12;
+  const double hx = kPortX + 20 + back, hy = kPortY + 22 - q.raise * 6 + q.kick * 8;
   Canvas arm(c.w(), c.h());
-  arm.line(112, 150, hx, hy, 34, fur);
-  arm.fill_circle(hx, hy, 19, fur);
-  finish(c, arm, 3, 0.4);
-  if (!q.thrown) {
-    Canvas ball(c.w(), c.h());
-    ball.fill_circle(kPortX + q.kick * 8, kPortY - q.raise * 10, 18, {225, 240, 255, 255});
-    ball.radial(kPortX - 5, kPortY - 5 - q.raise * 10, 14, kWhite, {200, 225, 250, 255});
-    finish(c, ball, 2);
+  arm.line(116, 156, 72 + back * 0.5, 150, 38, fur);
+  arm.line(72 + back * 0.5, 150, hx, hy, 32, fur);
+  for (int i = 0; i < 5; ++i) {
+    const double t = i / 4.0;
+    arm.fill_circle(72 + back * 0.5 + (hx - 72 - back * 0.5) * t - 14, 150 + (hy - 150) * t, 10, fur);
   }
-  // The face: a patch of blue skin, a heavy brow and a mouth of icicle fangs.
+  arm.fill_ellipse(hx, hy, 18, 15, skin);
+  finish(c, arm, 3, 0.3);
+  if (!q.thrown) {
+    const double bx = kPortX + back * 0.6, by = kPortY - q.raise * 8 + q.kick * 6;
+    Canvas rock(c.w(), c.h());
+    Pts jag;
+    for (int i = 0; i < 9; ++i) {
+      const double r = i % 2 ? 15 : 21;
+      jag.push_back(foe::on_ellipse(bx, by, r, r * 0.9, i * 40.0 + 10));
+    }
+    rock.fill_polygon(jag, {170, 225, 255, 255});
+    light_on(rock, rock, bx - 6, by - 6, 16, alpha(kWhite, 230));
+    finish(c, rock, 2);
+  }
+  // The face: dark blue skin, a heavy brow, glowing eyes and a maw with tusks.
   Canvas face(c.w(), c.h());
-  face.fill_ellipse(122, 196, 58, 52, skin);
-  face.radial(108, 182, 44, {160, 190, 230, 255}, skin);
-  finish(c, face, 2);
+  face.fill_ellipse(122 + j * 0.5, 198, 60, 54, skin);
+  light_on(face, face, 104, 176, 50, alpha({140, 180, 235, 255}, 220));
+  finish(c, face, 3, 0.2);
   const double open = q.mouth;
   Canvas mouth(c.w(), c.h());
-  mouth.fill_round_rect(kMouthX - 34, 224, kMouthX + 30, 232 + open * 26, 8 + open * 6, {50, 30, 70, 255});
-  mouth.outline(kInk, 2);
+  mouth.fill_round_rect(kMouthX - 38, 222, kMouthX + 34, 234 + open * 28, 10 + open * 6, {40, 20, 60, 255});
+  if (open > 0.1) mouth.fill_ellipse(kMouthX, 238 + open * 14, 20, 6 + open * 4, {200, 80, 120, 255});
+  mouth.outline(kInk, 3);
   c.draw(mouth, 0, 0);
-  for (int i = 0; i < 5; ++i) {
-    const double mx = kMouthX - 30 + i * 13;
-    c.fill_polygon({{mx, 224}, {mx + 5, 234 + open * 6}, {mx + 10, 224}}, {220, 245, 255, 255});
+  for (int i = 0; i < 6; ++i) {
+    const double mx = kMouthX - 34 + i * 12;
+    c.fill_polygon({{mx, 222}, {mx + 5, 233 + open * 5}, {mx + 10, 222}}, {220, 245, 255, 255});
   }
-  c.fill_polygon({{kMouthX - 22, 232 + open * 26}, {kMouthX - 17, 222 + open * 20}, {kMouthX - 12, 232 + open * 26}},
-                 {220, 245, 255, 255});
-  c.fill_polygon({{kMouthX + 12, 232 + open * 26}, {kMouthX + 17, 222 + open * 20}, {kMouthX + 22, 232 + open * 26}},
-                 {220, 245, 255, 255});
-  boss_eyes(c, 100, 186, 14, 142, 182, 13, q, {200, 250, 255, 255}, {20, 110, 200, 255});
-  c.line(80, 162, 118, 174 + q.fury * 4, 8, {210, 230, 250, 255});
-  c.line(128, 172 + q.fury * 4, 164, 160, 8, {210, 230, 250, 255});
+  // Tusks from the lower jaw.
+  for (double tx : {kMouthX - 30.0, kMouthX + 26.0}) {
+    Canvas tusk(c.w(), c.h());
+    tusk.fill_polygon({{tx - 6, 236 + open * 28}, {tx, 210 + open * 22}, {tx + 6, 236 + open * 28}}, {245, 250, 255, 255});
+    tusk.outline(kInk, 2);
+    c.draw(tusk, 0, 0);
+  }
+  boss_eyes(c, 98, 186, 14, 144, 182, 13, q, {200, 250, 255, 255}, {0, 150, 230, 255});
+  foe::glow(c, 98, 188, 12, alpha({120, 230, 255, 255}, 140 * q.fury));
+  foe::glow(c, 144, 184, 12, alpha({120, 230, 255, 255}, 140 * q.fury));
+  Canvas brow(c.w(), c.h());
+  brow.fill_polygon({{72, 160}, {122, 170 + q.fury * 5}, {168, 156}, {170, 168}, {122, 182 + q.fury * 5}, {72, 172}}, fur_dark);
+  finish(c, brow, 2, 0.3);
+  // Frost swirling round it.
+  for (int i = 0; i < 5; ++i) {
+    const double t = std::fmod(i * 0.21 + (q.breath + 1) * 0.05, 1.0);
+    sparkle(c, 30 + i * 62, 40 + std::fmod(i * 97.0, 200.0) - t * 20, 6, static_cast<int>(220 * std::sin(t * kPi + 0.3)));
+  }
   port_glow(c, q, {170, 230, 255, 255});
   mouth_glow(c, q, {120, 220, 255, 255});
 }
@@ -515,7 +585,7 @@ const BossPainter kBosses[5] = {paint_hornet, paint_scorpion, paint_yeti, paint_
 constexpr int kFlashFrames = 16;
 
 void paint_attack_flash(Canvas& c, int f) {
-  const double t = static_cast<double>(f) / (kFlashFrames - 1);
+  const double t = static_cast<double>(f) / kFlashFrames;
   const double ox = 200, oy = 90;
   const double fade = 1 - smooth(span(t, 0.3, 1));
   const double grow = smooth(span(t, 0, 0.5));

@@ -151,9 +151,17 @@ struct CopterPose {
 };
 
 void paint_copter(Canvas& c, const CopterPose& q) {
-  const double bx = 82 + q.jolt, by = 68 - q.jolt * 0.6;
+  const double bx = 88 + q.jolt, by = 66 - q.jolt * 0.6;
   const RGBA brass{240, 160, 50, 255};
   const RGBA steel{90, 92, 115, 255};
+  const RGBA gunmetal{66, 68, 88, 255};
+  // Speed lines of the recoil behind it.
+  if (q.recoil > 0.3) {
+    for (int i = 0; i < 3; ++i) {
+      c.line(bx + 48, by - 14 + i * 16, bx + 48 + 18 * q.recoil, by - 14 + i * 16, 3,
+             alpha(kWhite, 200 * q.recoil));
+    }
+  }
   // The rotor: a faint disc and two blades seen from the side.
   c.fill_ellipse(bx, 14, 56, 6, {230, 240, 255, 70});
   Canvas rotor(c.w(), c.h());
@@ -165,56 +173,73 @@ void paint_copter(Canvas& c, const CopterPose& q) {
                         {120, 125, 150, 255});
   rotor.fill_round_rect(bx - 2 + std::min(0.0, -s2 * l2), 11, bx + 2 + std::max(0.0, -s2 * l2), 17, 3,
                         {120, 125, 150, 255});
-  rotor.fill_circle(bx, 14, 6, {200, 60, 60, 255});
+  rotor.fill_circle(bx, 14, 6, steel);
   finish(c, rotor, 2);
-  // The cannon under the belly, kicked right by the recoil.
-  const double kick = q.recoil * 9;
-  Canvas gun(c.w(), c.h());
-  gun.fill_round_rect(bx - 10, 96 - q.jolt * 0.6, bx + 8, 118, 4, steel);
-  gun.fill_round_rect(56 + kick, 115, 102 + kick, 129, 5, {70, 72, 92, 255});
-  gun.fill_round_rect(52 + kick, 112, 64 + kick, 132, 4, {55, 56, 74, 255});
-  gun.gradient_v(60 + kick, 116, 100 + kick, 121, {150, 155, 180, 255}, {70, 72, 92, 255});
-  finish(c, gun);
-  if (q.heat > 0) {
-    foe::glow(c, 56 + kick, 122, 16 * q.heat + 4, alpha({255, 200, 60, 255}, 230 * q.heat));
-  }
   // The exhaust pipe at the back.
   Canvas pipe(c.w(), c.h());
-  pipe.fill_round_rect(bx + 30, 66, bx + 46, 78, 4, steel);
+  pipe.fill_round_rect(bx + 28, by - 4, bx + 46, by + 8, 4, steel);
   finish(c, pipe, 2);
   // The body: a brass egg with a belt of rivets.
   Canvas body(c.w(), c.h());
-  body.fill_ellipse(bx, by, 40, 36, brass);
-  body.radial(bx - 12, by - 14, 34, {255, 220, 130, 255}, brass);
+  body.fill_ellipse(bx, by, 38, 34, brass);
+  body.radial(bx - 12, by - 14, 32, {255, 220, 130, 255}, brass);
   Canvas belt(c.w(), c.h());
-  belt.fill_rect(bx - 42, by + 10, bx + 42, by + 20, {200, 110, 40, 255});
-  for (int i = -3; i <= 3; ++i) belt.fill_circle(bx + i * 11, by + 15, 2.2, {255, 230, 160, 255});
+  belt.fill_rect(bx - 42, by + 12, bx + 42, by + 21, {200, 110, 40, 255});
+  for (int i = -3; i <= 3; ++i) belt.fill_circle(bx + i * 11, by + 16.5, 2.2, {255, 230, 160, 255});
   Canvas egg(c.w(), c.h());
-  egg.fill_ellipse(bx, by, 40, 36, kWhite);
+  egg.fill_ellipse(bx, by, 38, 34, kWhite);
   belt.clip_to(egg);
   body.draw(belt, 0, 0);
   finish(c, body);
-  // The eye: a round window with a red lens and an angry brow plate.
-  const double ex = bx - 20, ey = by - 6;
+  // The cannon slung under the belly, pointing left, kicked right by the recoil.
+  const double kick = q.recoil * 9;
+  Canvas gun(c.w(), c.h());
+  gun.fill_round_rect(bx - 12, by + 26, bx + 8, 118, 4, steel);  // the yoke
+  gun.fill_round_rect(60 + kick, 114, 112 + kick, 130, 7, gunmetal);
+  gun.fill_polygon({{50 + kick, 109}, {64 + kick, 114}, {64 + kick, 130}, {50 + kick, 135}}, gunmetal);
+  gun.fill_round_rect(76 + kick, 112, 84 + kick, 132, 2, {200, 110, 40, 255});  // a brass band
+  Canvas shine(c.w(), c.h());
+  shine.gradient_v(50 + kick, 110, 112 + kick, 121, {165, 170, 200, 255}, alpha(gunmetal, 0));
+  shine.clip_to(gun);
+  gun.draw(shine, 0, 0);
+  finish(c, gun);
+  c.fill_ellipse(52 + kick, 122, 3, 8, {20, 16, 30, 255});  // the bore
+  if (q.heat > 0) {
+    foe::glow(c, 54 + kick, 122, 18 * q.heat + 4, alpha({255, 200, 60, 255}, 240 * q.heat));
+    c.fill_ellipse(52 + kick, 122, 3, 8, alpha({255, 240, 160, 255}, 255 * q.heat));
+  }
+  // The eye: a round window with a red lens under an angry brow plate.
+  const double ex = bx - 18, ey = by - 8;
   Canvas eye(c.w(), c.h());
-  eye.fill_circle(ex, ey, 16, {50, 50, 70, 255});
+  eye.fill_circle(ex, ey, 15, {50, 50, 70, 255});
   finish(c, eye, 3, 0.2);
   const RGBA lens = mix({255, 50, 50, 255}, {255, 250, 200, 255}, q.heat);
-  foe::glow(c, ex - 2, ey + 1, 14, alpha(lens, 120));
-  c.fill_circle(ex - 2, ey + 1, 8.5, lens);
+  foe::glow(c, ex - 2, ey + 1, 14 + q.heat * 8, alpha(lens, 140));
+  c.fill_circle(ex - 2, ey + 1, 8 + q.heat * 2, lens);
   c.fill_circle(ex - 5, ey - 3, 3, alpha(kWhite, 220));
   Canvas brow(c.w(), c.h());
-  brow.fill_polygon({{ex - 20, ey - 20 + q.heat * 3}, {ex + 16, ey - 12}, {ex + 16, ey - 4},
-                     {ex - 20, ey - 11 + q.heat * 3}},
+  brow.fill_polygon({{ex - 20, ey - 19 + q.heat * 4}, {ex + 18, ey - 12}, {ex + 18, ey - 4},
+                     {ex - 20, ey - 10 + q.heat * 4}},
                     {120, 125, 150, 255});
   finish(c, brow, 2);
-  c.fill_ellipse(bx + 8, by - 24, 10, 5, alpha(kWhite, 170));
+  // The grille of its mouth: shut, or open wide in a shout as it fires.
+  const double open = q.heat * 7;
+  Canvas grille(c.w(), c.h());
+  grille.fill_round_rect(ex - 12, ey + 17 - open * 0.3, ex + 14, ey + 24 + open, 3, {40, 36, 50, 255});
+  grille.outline(kInk, 2);
+  c.draw(grille, 0, 0);
+  for (int i = 0; i < 4; ++i) c.line(ex - 7 + i * 6, ey + 18, ex - 7 + i * 6, ey + 23 + open, 2, {150, 150, 170, 255});
+  c.fill_ellipse(bx + 10, by - 22, 10, 5, alpha(kWhite, 170));
+  // A warning light on the mast, blazing while it fires.
+  const RGBA beacon = mix({230, 40, 40, 255}, {255, 250, 180, 255}, q.heat);
+  foe::glow(c, bx, 34, 8 + q.heat * 12, alpha(beacon, 160));
+  c.fill_circle(bx, 34, 4, beacon);
   // A puff of steam from the pipe after a shot.
   if (q.steam >= 0) {
     const double t = q.steam;
     for (int i = 0; i < 3; ++i) {
-      const double px = bx + 52 + t * 18 + i * 6, py = 70 - t * 26 - i * 9;
-      c.fill_circle(px, py, 5 + t * 6 + i * 2, alpha({235, 235, 245, 255}, 200 * (1 - t)));
+      const double px = bx + 52 + t * 16 + i * 6, py = by - t * 26 - i * 9;
+      c.fill_circle(px, py, 5 + t * 6 + i * 2, alpha({235, 235, 245, 255}, 210 * (1 - t)));
     }
   }
 }
@@ -252,22 +277,27 @@ struct DragonPose {
   double smoke = -1;  // 0..1 along the nostril smoke's life, < 0: none
 };
 
+// A bat-like wing from the shoulder (sx, sy): a leading edge to the tip, three fingers and
+// a scalloped membrane between them. `up` -1..1 lowers or raises it.
 void dragon_wing(Canvas& c, double sx, double sy, double up, RGBA membrane, RGBA bone) {
-  const double k = up * 28;
-  const Pts w{{sx, sy},
-              {sx + 10, sy - 34 - k},
-              {sx + 44, sy - 52 - k * 1.2},
-              {sx + 52, sy - 20 - k * 0.6},
-              {sx + 40, sy - 18 - k * 0.5},
-              {sx + 38, sy - 2 - k * 0.2},
-              {sx + 24, sy - 8 - k * 0.3},
-              {sx + 18, sy + 6}};
+  const double k = up * 22;
+  const std::pair<double, double> elbow{sx + 14, sy - 30 - k * 0.55};
+  const std::pair<double, double> tip{sx + 50, sy - 44 - k};
+  const std::pair<double, double> f2{sx + 60, sy - 14 - k * 0.6};
+  const std::pair<double, double> f3{sx + 44, sy + 4 - k * 0.3};
+  auto between = [&](std::pair<double, double> p1, std::pair<double, double> p2, double pull) {
+    return std::pair<double, double>{(p1.first + p2.first) / 2 + (elbow.first - (p1.first + p2.first) / 2) * pull,
+                                     (p1.second + p2.second) / 2 + (elbow.second - (p1.second + p2.second) / 2) * pull};
+  };
+  const Pts w{{sx, sy}, elbow, tip, between(tip, f2, 0.3), f2, between(f2, f3, 0.3), f3,
+              between(f3, {sx + 14, sy + 10}, 0.25), {sx + 14, sy + 10}};
   Canvas p(c.w(), c.h());
   p.fill_polygon(w, membrane);
-  p.line(sx + 2, sy, sx + 44, sy - 52 - k * 1.2, 4, bone);
-  p.line(sx + 44, sy - 52 - k * 1.2, sx + 52, sy - 20 - k * 0.6, 3, bone);
-  p.line(sx + 30, sy - 28 - k * 0.7, sx + 38, sy - 2 - k * 0.2, 2.5, bone);
+  p.line(sx + 2, sy, elbow.first, elbow.second, 5, bone);
+  for (const auto& end : {tip, f2, f3}) p.line(elbow.first, elbow.second, end.first, end.second, 2.5, bone);
   finish(c, p);
+  c.fill_polygon({{elbow.first - 3, elbow.second - 2}, {elbow.first - 1, elbow.second - 10}, {elbow.first + 4, elbow.second - 2}},
+                 {255, 240, 200, 255});  // the claw at the elbow
 }
 
 void paint_dragon(Canvas& c, const DragonPose& q) {
@@ -277,7 +307,7 @@ void paint_dragon(Canvas& c, const DragonPose& q) {
   const RGBA spike{255, 150, 50, 255};
   const double b = q.bob;
   // The far wing, darker, behind everything.
-  dragon_wing(c, 112, 70 + b, q.wing * 0.8 + 0.15, {200, 100, 50, 255}, {120, 60, 40, 255});
+  dragon_wing(c, 100, 70 + b, q.wing * 0.8 + 0.2, {200, 100, 50, 255}, {120, 60, 40, 255});
   // The tail with its spade.
   Canvas tail(c.w(), c.h());
   const double tw = q.tail * 8;
@@ -302,7 +332,7 @@ void paint_dragon(Canvas& c, const DragonPose& q) {
   p.fill_polygon({{hx + 2, hy - 18}, {hx + 14, hy - 40}, {hx + 12, hy - 14}}, {255, 240, 200, 255});
   p.fill_ellipse(hx, hy, 25, 21, green);
   p.fill_round_rect(hx - 38, hy + 2, hx, hy + 22, 10, green);  // the upper jaw, snout at left
-  const double jaw_deg = -q.jaw * 30;
+  const double jaw_deg = -q.jaw * 38;
   const Pts jaw = foe::turned({{hx - 32, hy + 20}, {hx + 6, hy + 16}, {hx + 6, hy + 30}, {hx - 28, hy + 30}},
                               hx + 4, hy + 20, jaw_deg);
   p.fill_polygon(jaw, light);
@@ -322,7 +352,8 @@ void paint_dragon(Canvas& c, const DragonPose& q) {
     Canvas m(c.w(), c.h());
     m.fill_polygon({{hx - 34, hy + 21}, {hx + 2, hy + 21}, {jx + 2, jy + 2}}, {120, 20, 30, 255});
     if (q.fire > 0) {
-      m.fill_circle(hx - 22, hy + 24 + q.jaw * 5, 6 + q.fire * 6, alpha({255, 220, 80, 255}, 255 * q.fire));
+      m.fill_circle(hx - 20, hy + 25 + q.jaw * 6, 6 + q.fire * 8, alpha({255, 200, 60, 255}, 255 * q.fire));
+      m.fill_circle(hx - 22, hy + 25 + q.jaw * 6, 3 + q.fire * 5, alpha({255, 255, 210, 255}, 255 * q.fire));
     }
     m.outline(kInk, 2);
     c.draw(m, 0, 0);
@@ -359,7 +390,7 @@ DragonPose dragon_idle(int f) {
 
 DragonPose dragon_fire(int f) {
   DragonPose q;
-  q.jaw = f < 3 ? smooth(f / 2.0) : 1 - smooth(span(f, 12, 21));
+  q.jaw = f < 2 ? 0.6 + 0.4 * f : 1 - smooth(span(f, 12, 21));
   q.fire = 1 - smooth(span(f, 0, 14));
   q.lunge = 8 * (1 - smooth(span(f, 2, 16)));
   q.wing = f < 8 ? 1 : std::cos((f - 8) * kPi / 8);
@@ -499,11 +530,12 @@ void paint_toad(Canvas& c, int f) {
   const RGBA spot{170, 80, 210, 255};
   // Dragonfly wings, buzzing.
   Canvas wings(c.w(), c.h());
-  wings.fill_polygon(foe::ellipse_pts(126, 30 + bob, 34, 11, -35 + buzz), {200, 255, 240, 150});
-  wings.fill_polygon(foe::ellipse_pts(136, 44 + bob, 30, 9, -10 - buzz), {200, 255, 240, 150});
+  wings.fill_polygon(foe::ellipse_pts(124, 33 + bob, 38, 13, -36 + buzz), {200, 255, 240, 150});
+  wings.fill_polygon(foe::ellipse_pts(140, 46 + bob, 32, 11, -12 - buzz), {200, 255, 240, 150});
   wings.outline(alpha(kInk, 200), 2);
   c.draw(wings, 0, 0);
-  c.line(110, 42 + bob, 150, 18 + bob, 1.5, alpha({120, 180, 170, 255}, 200));
+  c.line(100, 50 + bob, 150, 12 + bob, 1.5, alpha({120, 180, 170, 255}, 200));
+  c.line(112, 46 + bob, 172, 36 + bob, 1.5, alpha({120, 180, 170, 255}, 200));
   // The hind leg at the back.
   Canvas leg(c.w(), c.h());
   leg.fill_ellipse(134, 106 + bob, 26, 17, dark);
@@ -515,12 +547,15 @@ void paint_toad(Canvas& c, int f) {
   p.fill_ellipse(58, 88 + bob, 38, 30, lime);
   p.fill_circle(48, 60 + bob, 15, lime);
   p.fill_circle(76, 55 + bob, 14, lime);
-  p.gradient_v(40, 40 + bob, 150, 80 + bob, alpha({90, 170, 50, 255}, 255), alpha(lime, 0));
   Canvas skin(c.w(), c.h());
   skin.fill_ellipse(98, 88 + bob, 54, 38, kWhite);
   skin.fill_ellipse(58, 88 + bob, 38, 30, kWhite);
   skin.fill_circle(48, 60 + bob, 15, kWhite);
   skin.fill_circle(76, 55 + bob, 14, kWhite);
+  Canvas back(c.w(), c.h());
+  back.gradient_v(40, 40 + bob, 160, 84 + bob, {80, 160, 40, 255}, alpha(lime, 0));
+  back.clip_to(skin);
+  p.draw(back, 0, 0);
   Canvas spots(c.w(), c.h());
   const double sp[][3] = {{112, 66, 9}, {134, 84, 7}, {94, 62, 6}, {120, 100, 6}, {100, 80, 4}, {144, 70, 4}};
   for (const auto& s : sp) {
@@ -536,14 +571,15 @@ void paint_toad(Canvas& c, int f) {
   // The mouth: a wide line, or open with a glob of acid in it.
   if (open > 0.05) {
     Canvas m(c.w(), c.h());
-    m.fill_polygon({{22, 96 + bob}, {82, 98 + bob}, {60, 98 + bob + 12 * open}, {30, 98 + bob + 10 * open}},
+    m.fill_polygon({{18, 92 + bob}, {84, 98 + bob}, {64, 100 + bob + 20 * open}, {28, 98 + bob + 18 * open}},
                    {110, 20, 60, 255});
-    m.fill_ellipse(46, 100 + bob + 6 * open, 12, 4 * open + 1, {240, 110, 150, 255});  // the tongue
+    m.fill_ellipse(46, 102 + bob + 10 * open, 14, 5 * open + 1, {240, 110, 150, 255});  // the tongue
     m.outline(kInk, 2);
     c.draw(m, 0, 0);
     if (f < 4) {
       Canvas glob(c.w(), c.h());
-      glob.fill_circle(24 - f * 3, 100 + bob, 8, {170, 255, 60, 255});
+      glob.fill_circle(24 - f * 3, 100 + bob, 10 - f, {170, 255, 60, 255});
+      glob.fill_circle(34 - f * 2, 102 + bob, 5, {170, 255, 60, 255});
       glob.outline({40, 90, 20, 255}, 2);
       c.draw(glob, 0, 0);
     }
@@ -576,7 +612,12 @@ void paint_ball_shot(Canvas& c, int f) {
   p.fill_circle(17, 16, 10, {70, 70, 95, 255});
   p.radial(13, 12, 8, {150, 150, 180, 255}, {70, 70, 95, 255});
   finish(c, p, 2);
-  c.arc(17, 16, 8, 2.5, 100, 250, alpha({255, 170, 60, 255}, 220));
+  Canvas hot(c.w(), c.h());
+  hot.radial(9, 16, 9, alpha({255, 200, 80, 255}, 230), alpha({255, 120, 40, 255}, 0));
+  Canvas ball(c.w(), c.h());
+  ball.fill_circle(17, 16, 10, kWhite);
+  hot.clip_to(ball);
+  c.draw(hot, 0, 0);
   c.fill_circle(13, 12, 2.5, alpha(kWhite, 220));
 }
 
@@ -680,7 +721,7 @@ void paint_lob_shot(Canvas& c, int f) {
 
 // vrag2b: a white-hot star and puffs of dust.
 void paint_dust_flash(Canvas& c, int f, int frames) {
-  const double t = static_cast<double>(f) / (frames - 1);
+  const double t = static_cast<double>(f) / frames;  // never quite gone: the last frame still shows
   const double ox = 82, oy = 32;
   for (int i = 0; i < 5; ++i) {
     const double a = (150 + i * 15) * kPi / 180;
@@ -695,32 +736,48 @@ void paint_dust_flash(Canvas& c, int f, int frames) {
   }
 }
 
-// vrag3b: a cone of flame from the dragon's mouth breaking into smoke.
+// vrag3b: a cone of flame from the dragon's mouth, widening to the left and breaking into
+// smoke.
 void paint_fire_breath(Canvas& c, int f, int frames) {
-  const double t = static_cast<double>(f) / (frames - 1);
+  const double t = static_cast<double>(f) / frames;  // never quite gone: the last frame still shows
   const double ox = 140, oy = 55;
-  const double grow = smooth(span(t, 0, 0.4));
-  const double fade = 1 - smooth(span(t, 0.5, 1));
-  const RGBA hot = mix({255, 240, 120, 255}, {230, 70, 40, 255}, smooth(span(t, 0.2, 0.8)));
-  for (int i = 0; i < 7; ++i) {
-    const double a = (180 + (i - 3) * 9.0) * kPi / 180;
-    const double d = 12 + grow * (50 + (i % 3) * 12) + t * 20;
-    const double r = 8 + grow * 14 - (i % 2) * 3;
-    const RGBA col = t > 0.55 ? mix(hot, {120, 110, 120, 255}, span(t, 0.55, 1)) : hot;
-    Canvas puff(c.w(), c.h());
-    puff.fill_circle(ox + std::cos(a) * d, oy - std::sin(a) * d - t * 10, r, alpha(col, 255 * fade));
-    if (t < 0.6) puff.outline(alpha({160, 40, 20, 255}, 200 * fade), 2);
-    c.draw(puff, 0, 0);
+  const double grow = smooth(span(t, 0, 0.45));
+  const double fade = 1 - smooth(span(t, 0.55, 1));
+  Canvas fire(c.w(), c.h());
+  Canvas core(c.w(), c.h());
+  for (int i = 0; i < 8; ++i) {
+    const double d = 6 + grow * (8 + i * 12) + t * 14;
+    const double y = oy + (i % 2 ? 1 : -1) * i * 2.2 - t * i * 1.4;
+    const double r = 4 + (i * 3.2 + 4) * (0.3 + 0.7 * grow);
+    fire.fill_circle(ox - d, y, r, kWhite);
+    core.fill_circle(ox - d + 2, y + 1, r * 0.55, kWhite);
   }
+  // Fire turns from yellow to red, then to smoke.
+  const double burn = smooth(span(t, 0.15, 0.75));
+  RGBA outer = mix({255, 150, 40, 255}, {200, 50, 30, 255}, burn);
+  if (t > 0.6) outer = mix(outer, {110, 100, 110, 255}, span(t, 0.6, 1));
+  const RGBA inner = mix({255, 250, 170, 255}, {255, 170, 60, 255}, burn);
+  fire.tint(outer);
+  core.tint(inner);
+  core.clip_to(fire);
+  fire.draw(core, 0, 0);
+  fire.fade(fade);
+  fire.outline(alpha({150, 30, 20, 255}, 220 * fade * (1 - span(t, 0.5, 0.8))), 2);
+  c.draw(fire, 0, 0);
   if (t < 0.45) {
     const double s = 1 - t / 0.45;
-    foe::glow(c, ox - 24, oy, 40 * s + 8, alpha({255, 255, 200, 255}, 220 * s));
+    foe::glow(c, ox - 20, oy, 40 * s + 8, alpha({255, 255, 200, 255}, 220 * s));
+  }
+  // Sparks thrown ahead of the flame.
+  for (int i = 0; i < 4; ++i) {
+    const double d = 20 + t * (70 + i * 14);
+    sparkle(c, ox - d, oy + (i - 1.5) * 12 * t, 4, static_cast<int>(230 * fade));
   }
 }
 
 // vrag4b: a gust of frost: swirling streaks and a spray of flakes.
 void paint_frost_gust(Canvas& c, int f, int frames) {
-  const double t = static_cast<double>(f) / (frames - 1);
+  const double t = static_cast<double>(f) / frames;  // never quite gone: the last frame still shows
   const double ox = 130, oy = 55;
   const double fade = 1 - smooth(span(t, 0.45, 1));
   const double reach = 20 + smooth(span(t, 0, 0.5)) * 90;
@@ -741,43 +798,69 @@ void paint_frost_gust(Canvas& c, int f, int frames) {
 
 constexpr int kBoomFrames = 20;
 
+// A fixed scatter in -1..1 for the k-th puff or spark, the same in every frame.
+double scatter(int k) {
+  const double v = std::sin(k * 12.9898 + 4.1414) * 43758.5453;
+  return (v - std::floor(v)) * 2 - 1;
+}
+
 void paint_boom(Canvas& c, int f) {
-  const double t = static_cast<double>(f) / (kBoomFrames - 1);
+  const double t = static_cast<double>(f) / kBoomFrames;  // the last frame still shows a wisp
   const double cx = 80, cy = 80;
-  // The shock ring and the first flash.
+  // The shock ring.
   if (t < 0.4) {
     const double s = t / 0.4;
-    c.ring(cx, cy, 24 + s * 50, 7 * (1 - s) + 1, alpha(kWhite, 220 * (1 - s)));
+    c.ring(cx, cy, 26 + s * 48, 8 * (1 - s) + 1, alpha(kWhite, 230 * (1 - s)));
   }
-  // Sparks flying out.
-  if (t < 0.55) {
-    const double s = t / 0.55;
-    for (int i = 0; i < 9; ++i) {
-      const double a = (i * 40 + 13) * kPi / 180;
-      const double r1 = 24 + s * 44, r2 = r1 + 14 * (1 - s) + 4;
-      c.line(cx + std::cos(a) * r1, cy + std::sin(a) * r1, cx + std::cos(a) * r2, cy + std::sin(a) * r2,
-             4 * (1 - s) + 1.5, alpha({255, 230, 120, 255}, 255 * (1 - s)));
+  // Sparks and bits flying out, slowing.
+  if (t < 0.6) {
+    const double s = t / 0.6, out = 1 - (1 - s) * (1 - s);
+    for (int i = 0; i < 10; ++i) {
+      const double a = (i * 36 + 18 * scatter(i)) * kPi / 180;
+      const double r1 = 22 + out * (40 + 12 * scatter(i + 20)), r2 = r1 + 16 * (1 - s) + 3;
+      const double ca = std::cos(a), sa = std::sin(a);
+      if (i % 3 == 0) {  // a dark chunk
+        c.fill_polygon(foe::turned({{cx + ca * r1 - 3, cy + sa * r1 - 3}, {cx + ca * r1 + 3, cy + sa * r1 - 3},
+                                    {cx + ca * r1 + 3, cy + sa * r1 + 3}, {cx + ca * r1 - 3, cy + sa * r1 + 3}},
+                                   cx + ca * r1, cy + sa * r1, f * 35.0 + i * 20),
+                       alpha({70, 50, 60, 255}, 255 * (1 - s)));
+      } else {
+        c.line(cx + ca * r1, cy + sa * r1, cx + ca * r2, cy + sa * r2, 4 * (1 - s) + 1.5,
+               alpha({255, 230, 120, 255}, 255 * (1 - s)));
+      }
     }
   }
-  // The fireball: puffs that swell, redden and turn to rising smoke.
-  const double grow = smooth(span(t, 0, 0.4));
-  const double rise = t * 14;
+  // The fireball: uneven puffs that swell, redden, then drift apart and rise as smoke.
+  const double grow = smooth(span(t, 0, 0.35));
+  const double drift = smooth(span(t, 0.45, 1));
+  const double rise = t * 12 + drift * 10;
   RGBA col = mix({255, 245, 150, 255}, {255, 150, 40, 255}, smooth(span(t, 0.05, 0.3)));
   col = mix(col, {215, 70, 40, 255}, smooth(span(t, 0.3, 0.55)));
-  col = mix(col, {120, 108, 120, 255}, smooth(span(t, 0.5, 0.75)));
+  col = mix(col, {105, 95, 110, 255}, smooth(span(t, 0.5, 0.75)));
   const double fade = 1 - smooth(span(t, 0.7, 1));
   Canvas fire(c.w(), c.h());
-  for (int i = 0; i < 7; ++i) {
-    const double a = (i * 360.0 / 7 + 20) * kPi / 180;
-    const double d = 10 + grow * 22;
-    const double r = (14 + grow * 12) * (1 - 0.35 * span(t, 0.6, 1));
-    fire.fill_circle(cx + std::cos(a) * d, cy + std::sin(a) * d * 0.9 - rise, r, col);
+  if (t < 0.55) {  // tongues of flame bursting out of the ball
+    const double reach = (16 + 10 * grow) * (1 - span(t, 0.3, 0.55));
+    const double base = 20 + grow * 22;
+    Pts spikes;
+    for (int i = 0; i < 24; ++i) {
+      const double a = (i * 15 + 5 * scatter(i + 80)) * kPi / 180;
+      const double r = i % 2 ? base : base + reach * (0.6 + 0.4 * scatter(i + 90));
+      spikes.emplace_back(cx + std::cos(a) * r, cy + std::sin(a) * r - rise);
+    }
+    fire.fill_polygon(spikes, mix(col, {230, 60, 30, 255}, 0.5));
   }
-  fire.fill_circle(cx, cy - rise, 20 + grow * 14, col);
+  for (int i = 0; i < 9; ++i) {
+    const double a = (i * 40 + 14 * scatter(i + 40)) * kPi / 180;
+    const double d = 8 + grow * (20 + 10 * scatter(i + 50)) + drift * 18;
+    const double r = (12 + grow * (10 + 5 * scatter(i + 60))) * (1 - 0.4 * drift);
+    fire.fill_circle(cx + std::cos(a) * d, cy + std::sin(a) * d * 0.85 - rise, r, col);
+  }
+  fire.fill_circle(cx, cy - rise, (18 + grow * 14) * (1 - 0.5 * drift), col);
   if (t < 0.6) {
     const double hot = 1 - span(t, 0.15, 0.6);
     Canvas core(c.w(), c.h());
-    core.radial(cx - 4, cy - 4 - rise, 16 + grow * 20, alpha({255, 255, 220, 255}, 255 * hot),
+    core.radial(cx - 4, cy - 4 - rise, 14 + grow * 20, alpha({255, 255, 220, 255}, 255 * hot),
                 alpha({255, 220, 100, 255}, 0));
     core.clip_to(fire);
     fire.draw(core, 0, 0);
@@ -789,8 +872,8 @@ void paint_boom(Canvas& c, int f) {
   // The first frames: a white-hot burst over everything.
   if (t < 0.2) {
     const double s = 1 - t / 0.2;
-    c.star(cx, cy, 40 * s + 20, 14 * s + 8, 8, 22.5, alpha({255, 255, 230, 255}, 255 * s));
-    c.fill_circle(cx, cy, 14 * s + 6, alpha(kWhite, 255 * s));
+    c.star(cx, cy, 44 * s + 20, 14 * s + 8, 8, 22.5, alpha({255, 255, 230, 255}, 255 * s));
+    c.fill_circle(cx, cy, 16 * s + 6, alpha(kWhite, 255 * s));
   }
 }
 
