@@ -124,6 +124,10 @@ class Canvas {
   int bx0_ = 0, by0_ = 0, bx1_ = 0, by1_ = 0;
 };
 
+// The lettering face of every text the game writes at run time: round and heavy, like the
+// painted titles.
+inline constexpr const char* kRoundFace = "/usr/share/fonts/opentype/cherrybomb/CherryBomb-Regular.otf";
+
 using SpritePainter = std::function<void(Canvas& c, int frame)>;
 using BackgroundPainter = std::function<void(Canvas& c)>;
 using SoundSynth = std::function<rt::Samples()>;

@@ -74,6 +74,37 @@ void word(Canvas& dst, const std::string& text, double cx, double cy, double h, 
 }
 
 
+// ---- the label: a veil over the frozen level, a tray for the energy bar, the banner ----
+
+constexpr int kScreenW = 1280, kScreenH = 720;
+constexpr double kLabelX = 640, kLabelY = 200;  // where the game places the label
+constexpr int kBannerW = 620, kBannerH = 200;
+
+void paint_banner(Canvas& c);
+
+// The whole screen: the frozen level recedes behind a plum veil, darker towards the edges;
+// a candy tray hangs from the top right corner, under the energy bar the restart button
+// draws there, and hides the lives of the level behind it; the "PAUSE" banner lies over
+// the middle of the veil.
+void paint_label(Canvas& c) {
+  const double W = c.w(), H = c.h();
+  c.fill_rect(0, 0, W, H, {34, 14, 56, 130});
+  c.radial(W / 2, H * 0.55, W * 0.75, {34, 14, 56, 0}, {24, 8, 40, 90});
+  Canvas tray(c.w(), c.h());
+  const double x1 = 796, y2 = 134;
+  tray.fill_round_rect(x1, -60, W + 60, y2, 46, {150, 80, 190, 255});
+  Canvas shine(c.w(), c.h());
+  shine.gradient_v(x1, 0, W, y2, {196, 130, 235, 255}, {112, 50, 160, 255});
+  shine.clip_to(tray);
+  tray.draw(shine, 0, 0);
+  tray.outline(kInk, 5);
+  c.draw(tray, 0, 0);
+  sparkle(c, x1 + 28, y2 - 24, 8, 200);
+  Canvas banner(kBannerW, kBannerH);
+  paint_banner(banner);
+  c.draw(banner, kLabelX - kBannerW / 2.0, kLabelY - kBannerH / 2.0);
+}
+
 // ---- the banner ----
 
 void paint_banner(Canvas& c) {
@@ -174,7 +205,11 @@ void icon_map(Canvas& c, double cx, double cy, double s) {
 }  // namespace
 
 void add_pause_art(Book& b) {
-  b.sprite(centred("bot0_s", 620, 200, 1, 0), [](Canvas& c, int) { paint_banner(c); });
+  // The label covers the screen from where the game places it.
+  rt::SpriteInfo label = centred("bot0_s", kScreenW, kScreenH);
+  label.xorig = kLabelX;
+  label.yorig = kLabelY;
+  b.sprite(label, [](Canvas& c, int) { paint_label(c); });
   b.sprite(centred("bot2_s", 260, 120, 2, 6), [](Canvas& c, int f) {
     paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, icon_play, 0, "", 0});
   });

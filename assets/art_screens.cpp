@@ -567,29 +567,130 @@ void paint_star(Canvas& c) {
   c.draw(s, 0, 0);
 }
 
+// Pastel meadows, one for each world, under the road through its levels.
+const RGBA kMeadow[5] = {{255, 208, 228, 255},
+                         {196, 240, 172, 255},
+                         {190, 230, 255, 255},
+                         {255, 226, 172, 255},
+                         {226, 208, 255, 255}};
+
+// The world (0 to 4) whose levels the upper or the lower road passes at x.
+int world_at(double x, bool lower) {
+  namespace ml = game::map_layout;
+  const int k = std::clamp(static_cast<int>(std::lround((x - ml::kEdge) / ml::kColumn)), 0,
+                           ml::kPerRoad - 1);
+  const int level = lower ? ml::kLevels - k : k + 1;
+  return (level - 1) / 10;
+}
+
+// The road's centre line: in from the left edge, through every button in order (down the
+// right edge between the two roads), and out at the left edge again; a smooth curve
+// through those points, as a polyline.
+std::vector<std::pair<double, double>> road_line() {
+  namespace ml = game::map_layout;
+  std::vector<std::pair<double, double>> key;
+  key.emplace_back(-90, ml::button(1).y);
+  for (int lv = 1; lv <= ml::kLevels; ++lv) key.emplace_back(ml::button(lv).x, ml::button(lv).y);
+  key.emplace_back(-90, ml::button(ml::kLevels).y);
+  std::vector<std::pair<double, double>> out;
+  for (size_t i = 0; i + 1 < key.size(); ++i) {
+    const auto p0 = key[i == 0 ? 0 : i - 1], p1 = key[i], p2 = key[i + 1];
+    const auto p3 = key[std::min(key.size() - 1, i + 2)];
+    const int steps = std::abs(p2.second - p1.second) > 200 ? 40 : 12;
+    for (int s = 0; s < steps; ++s) {
+      const double t = static_cast<double>(s) / steps, t2 = t * t, t3 = t2 * t;
+      auto cr = [&](double a, double b, double c2, double d) {
+        return 0.5 * (2 * b + (c2 - a) * t + (2 * a - 5 * b + 4 * c2 - d) * t2 +
+                      (3 * b - a - 3 * c2 + d) * t3);
+      };
+      out.emplace_back(cr(p0.first, p1.first, p2.first, p3.first),
+                       cr(p0.second, p1.second, p2.second, p3.second));
+    }
+  }
+  out.push_back(key.back());
+  return out;
+}
+
+double distance_to_line(const std::vector<std::pair<double, double>>& line, double x, double y) {
+  double best = 1e18;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const auto [ax, ay] = line[i];
+    const auto [bx, by] = line[i + 1];
+    if (std::min(ax, bx) - best > x || std::max(ax, bx) + best < x) continue;
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0;
+    best = std::min(best, std::hypot(ax + dx * t - x, ay + dy * t - y));
+  }
+  return best;
+}
+
+// The land of one road from rolling hill tops along y down to `bottom`: one patch for each
+// world the road passes, side by side, the later over the earlier with a wavy edge.
+void meadow(Canvas& c, double y, double bottom, bool lower, std::uint32_t seed) {
+  namespace ml = game::map_layout;
+  Dice d(seed);
+  for (int w = 0; w < 5; ++w) {
+    // The patch spans the columns of the world's levels, half a column out on each side.
+    double x1 = 1e9, x2 = -1e9;
+    for (int lv = w * 10 + 1; lv <= w * 10 + 10; ++lv) {
+      if ((lv > ml::kPerRoad) != lower) continue;
+      x1 = std::min(x1, ml::button(lv).x - ml::kColumn / 2);
+      x2 = std::max(x2, ml::button(lv).x + ml::kColumn / 2);
+    }
+    if (x1 > x2) continue;
+    if (x1 < ml::kColumn) x1 = -200;
+    if (x2 > c.w() - ml::kColumn) x2 = c.w() + 200;
+    Canvas land(c.w(), c.h());
+    for (double x = x1 - 120; x < x2 + 120; x += d.range(150, 240)) {
+      land.fill_circle(x, y + d.range(-25, 25), d.range(110, 170), kMeadow[w]);
+    }
+    land.fill_rect(x1 - 120, y, x2 + 120, bottom, kMeadow[w]);
+    // Cut to the patch's columns with wavy sides.
+    Canvas mask(c.w(), c.h());
+    std::vector<std::pair<double, double>> edge;
+    // Both patches at a border share its wave; each reaches a little under its neighbour.
+    auto wave = [](double x, double yy) { return x + 16 * std::sin(yy / 45 + x / 100); };
+    for (double yy = y - 220; yy <= bottom; yy += 10) edge.emplace_back(wave(x1, yy) - 3, yy);
+    for (double yy = bottom; yy >= y - 220; yy -= 10) edge.emplace_back(wave(x2, yy) + 3, yy);
+    mask.fill_polygon(edge, kWhiteC);
+    land.clip_to(mask);
+    land.shade(-0.2, -1, 0.12);
+    land.outline(with_alpha(kInk, 70), 2);
+    c.draw(land, 0, 0);
+  }
+}
+
+// A lollipop tree or a gumdrop, on a small canvas placed at (x, y).
+void sweet(Canvas& c, double x, double y, int kind, RGBA col) {
+  Canvas t(80, 110);
+  const double m = 40, top = 34;
+  if (kind == 0) {
+    t.fill_ellipse(m, top + 30, 26, 22, col);
+    t.fill_rect(m - 26, top + 30, m + 26, top + 42, col);
+    t.fill_ellipse(m - 9, top + 20, 7, 4, {255, 255, 255, 150});
+  } else {
+    t.fill_round_rect(m - 4, top, m + 4, top + 60, 3, {250, 246, 236, 255});
+    t.fill_circle(m, top, 26, col);
+    t.arc(m, top, 14, 6, 0, 270, lighter(col, 0.6));
+  }
+  t.shade(-1, -1, 0.3);
+  t.outline(kInk, 3);
+  c.draw(t, std::round(x - m), std::round(y - top - 30));
+}
+
 // Candy land: meadows in world colours, the winding road through the level buttons,
 // lollipop trees, and syrup pools where the sparkles rise.
 void paint_map(Canvas& c) {
   namespace ml = game::map_layout;
   const double W = c.w(), H = c.h();
-  c.gradient_v(0, 0, W, H, {170, 235, 255, 255}, {150, 225, 160, 255});
-  // Bands of meadow per row of the road.
-  const RGBA meadows[4] = {
-      {255, 205, 225, 255}, {190, 240, 170, 255}, {180, 225, 255, 255}, {255, 225, 170, 255}};
-  for (int r = 0; r < ml::kRows; ++r) {
-    const double y = ml::kRowY[r];
-    Canvas band(c.w(), c.h());
-    Dice d(static_cast<std::uint32_t>(r + 7));
-    for (double x = -80; x < W + 160; x += d.range(160, 260))
-      band.fill_circle(x, y - 40 + d.range(-20, 20), d.range(110, 170), meadows[r]);
-    // Each meadow runs on under the next row's hills, so the rows meet in rolling
-    // hill tops, never in a straight edge.
-    const double bottom = r + 1 < ml::kRows ? ml::kRowY[r + 1] : H;
-    band.fill_rect(0, y - 40, W, bottom, meadows[r]);
-    band.shade(-0.2, -1, 0.12);
-    c.draw(band, 0, 0);
-  }
-  // Syrup pools.
+  c.gradient_v(0, 0, W, 320, {160, 222, 255, 255}, {215, 244, 255, 255});
+  Dice d(99);
+  for (int i = 0; i < 14; ++i) cloud(c, d.range(60, W - 60), d.range(50, 150), d.range(28, 44), {255, 255, 255, 235});
+  // The upper road's land from the hill tops under the clouds, the lower road's from the
+  // hills half way down; the lower land lies in front.
+  meadow(c, 250, H, false, 7);
+  meadow(c, 860, H, true, 8);
+
   const double pools[5][4] = {{820, 630, 300, 44},
                               {244, 332, 300, 44},
                               {1980, 316, 300, 44},
@@ -607,80 +708,73 @@ void paint_map(Canvas& c) {
     c.fill_ellipse(p[0] - p[2] * 0.3, p[1] - p[3] * 0.35, p[2] * 0.25, p[3] * 0.18,
                    {255, 255, 255, 170});
   }
-  // Lollipop trees and gumdrops scattered where the road is not.
-  Dice d(99);
-  for (int i = 0; i < 600; ++i) {
-    const double x = d.range(20, W - 20), y = d.range(30, H - 20);
-    bool near = false;
-    for (int lv = 1; lv < ml::kLevels && !near; ++lv) {
-      // Keep off the road between two buttons.
-      const ml::Point a = ml::button(lv), b = ml::button(lv + 1);
-      if (std::fabs(a.y - b.y) > 200) {
-        near = std::hypot(a.x - x, (a.y + b.y) / 2 - y) < (b.y - a.y) / 2 + 90 &&
-               std::fabs(x - a.x) < 300 && (x > W / 2) == (a.x > W / 2);
-        continue;
-      }
-      const double t = std::clamp(((x - a.x) * (b.x - a.x) + (y - a.y) * (b.y - a.y)) /
-                                      ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)),
-                                  0.0, 1.0);
-      near = std::hypot(a.x + (b.x - a.x) * t - x, a.y + (b.y - a.y) * t - y) < 110;
+
+  // Sweets scattered where the road, the buttons and the pools are not, in rows from the
+  // back to the front.
+  const auto line = road_line();
+  std::vector<std::pair<double, double>> spots;
+  for (int i = 0; i < 1400; ++i) spots.emplace_back(d.range(20, W - 20), d.range(230, H - 10));
+  std::sort(spots.begin(), spots.end(), [](auto a, auto b) { return a.second < b.second; });
+  int n = 0;
+  std::vector<std::pair<double, double>> placed;
+  for (const auto& [x, y] : spots) {
+    bool clear = distance_to_line(line, x, y) > 100 && distance_to_line(line, x, y - 40) > 100;
+    for (const auto& q : placed) clear = clear && std::hypot(q.first - x, q.second - y) > 120;
+    for (const auto& p : pools) {
+      clear = clear && !(std::fabs(x - p[0]) < p[2] + 40 && y > p[1] - 70 && y < p[1] + 110);
     }
-    for (const auto& p : pools)
-      near = near || (std::fabs(x - p[0]) < p[2] + 40 && std::fabs(y - p[1]) < 90);
-    if (near) continue;
-    Canvas t(c.w(), c.h());
-    const RGBA col = kWorld[i % 5][0];
-    if (i % 3 == 0) {
-      t.fill_ellipse(x, y, 26, 22, col);
-      t.fill_rect(x - 26, y, x + 26, y + 12, col);
-    } else {
-      t.fill_round_rect(x - 4, y, x + 4, y + 60, 3, {250, 246, 236, 255});
-      t.fill_circle(x, y, 26, col);
-      t.arc(x, y, 14, 6, 0, 270, lighter(col, 0.6));
-    }
-    t.shade(-1, -1, 0.3);
-    t.outline(kInk, 3);
-    c.draw(t, 0, 0);
+    if (!clear) continue;
+    const bool lower = y > 860;
+    sweet(c, x, y, n % 3 == 0 ? 0 : 1, kWorld[(world_at(x, lower) + n) % 5][0]);
+    placed.emplace_back(x, y);
+    ++n;
   }
-  // The road: a candy-striped ribbon through every button in order.
-  std::vector<ml::Point> pts;
-  for (int lv = 1; lv <= ml::kLevels; ++lv) pts.push_back(ml::button(lv));
-  auto road = [&](double width, RGBA col) {
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-      const ml::Point a = pts[i], b = pts[i + 1];
-      if (std::fabs(a.y - b.y) > 200) {
-        // The turn at the end of a row: a half circle outside the map's edge column.
-        const double cx = a.x, cy = (a.y + b.y) / 2, r = (b.y - a.y) / 2;
-        const bool right = a.x > W / 2;
-        c.arc(cx, cy, r, width, right ? -90 : 90, right ? 90 : 270, col);
-      } else {
-        c.line(a.x, a.y, b.x, b.y, width, col);
-      }
+
+  // The road: a cream ribbon with a dark rim and candy dots, under every button.
+  for (const auto& [width, col] : {std::pair<double, RGBA>{74, {150, 90, 60, 255}},
+                                   std::pair<double, RGBA>{60, {255, 246, 225, 255}}}) {
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+      c.line(line[i].first, line[i].second, line[i + 1].first, line[i + 1].second, width, col);
     }
+  }
+  double run = 0;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const auto [ax, ay] = line[i];
+    const auto [bx, by] = line[i + 1];
+    const double len = std::hypot(bx - ax, by - ay);
+    for (double t = 0; t < len; t += 1) {
+      run += 1;
+      if (run < 34) continue;
+      const double x = ax + (bx - ax) * t / len, y = ay + (by - ay) * t / len;
+      bool near = false;
+      for (int lv = 1; lv <= ml::kLevels && !near; ++lv) {
+        near = std::hypot(ml::button(lv).x - x, ml::button(lv).y - y) < 70;
+      }
+      if (near) continue;
+      c.fill_circle(x, y, 8.5, {255, 120, 170, 255});
+      run = 0;
+    }
+  }
+
+  // A flag planted behind the first button of each world, and a chequered one behind the
+  // last button.
+  auto flag = [&](double x, double y, RGBA col, bool chequered) {
+    Canvas f(120, 150);
+    f.line(20, 140, 20, 20, 6, {120, 80, 60, 255});
+    f.fill_polygon({{20, 20}, {80, 38}, {20, 56}}, col);
+    if (chequered) {
+      for (int i = 0; i < 3; ++i) f.fill_rect(22 + 18 * i, 26 + (i % 2) * 12, 34 + 18 * i, 38 + (i % 2) * 12, kInk);
+    }
+    f.outline(kInk, 3);
+    c.draw(f, std::round(x - 20), std::round(y - 140));
   };
-  road(70, {150, 90, 60, 255});
-  road(58, {255, 246, 225, 255});
-  for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    const ml::Point a = pts[i], b = pts[i + 1];
-    if (std::fabs(a.y - b.y) > 200) continue;
-    const double len = std::hypot(b.x - a.x, b.y - a.y);
-    for (double t = 0.22; t < 0.8; t += 0.18) {
-      const double x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t;
-      c.fill_ellipse(x, y, 9, 9, {255, 120, 170, 255});
-    }
-    (void)len;
-  }
-  // Flags at the start of each world.
   for (int world = 0; world < 5; ++world) {
     const ml::Point p = ml::button(world * 10 + 1);
-    Canvas f(c.w(), c.h());
-    f.line(p.x - 70, p.y - 20, p.x - 70, p.y - 110, 6, {120, 80, 60, 255});
-    f.fill_polygon({{p.x - 70, p.y - 110}, {p.x - 20, p.y - 95}, {p.x - 70, p.y - 78}},
-                   kWorld[world][1]);
-    f.outline(kInk, 3);
-    c.draw(f, 0, 0);
+    flag(p.x - 40, p.y - 30, kWorld[world][1], false);
   }
-  for (int i = 0; i < 60; ++i) sparkle(c, d.range(0, W), d.range(0, H), d.range(5, 10), 160);
+  const ml::Point last = ml::button(ml::kLevels);
+  flag(last.x + 40, last.y - 30, {255, 255, 255, 255}, true);
+  for (int i = 0; i < 90; ++i) sparkle(c, d.range(0, W), d.range(0, H), d.range(5, 10), 160);
 }
 
 // ---- Result screens ------------------------------------------------------------------------
@@ -1059,7 +1153,7 @@ rt::Samples title_landing() {
 }  // namespace
 
 void add_screen_art(Book& b) {
-  b.font({"newwfont_f", 60, true});
+  b.font({"newwfont_f", 96, true, kRoundFace});
 
   // Title.
   b.sprite(centred("name1_s", 860, 320), [](Canvas& c, int) { paint_title(c); });

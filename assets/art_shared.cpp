@@ -454,10 +454,13 @@ rt::Samples click() {
 }  // namespace
 
 void add_shared_art(Book& b) {
-  b.font({"font0", 30, true});
-  b.font({"font1", 40, true});
-  b.font({"newsmall_f", 24, true});
-  b.font({"ed_f", 44, true});
+  // font0: counts, level numbers, credits; font1: the "+1" under the count, small enough
+  // that the texts of successive catches stay apart; newsmall_f: the energy bar's numbers
+  // and the costs; ed_f: the energy bar's slash, as tall as the numbers beside it.
+  b.font({"font0", 40, true, kRoundFace});
+  b.font({"font1", 24, true, kRoundFace});
+  b.font({"newsmall_f", 34, true, kRoundFace});
+  b.font({"ed_f", 32, true, kRoundFace});
 
   b.sprite({"logo_s", 1280, 720, 0, 0, 0, 0, 1279, 719, 1}, [](Canvas& c, int) { paint_logo(c); });
   b.sprite({"particle_s", 64, 64, 32, 32, 0, 0, 63, 63, 1}, [](Canvas& c, int) { paint_particle(c); });

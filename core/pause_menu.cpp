@@ -41,7 +41,8 @@ void PauseLabel::on_create() {
   anim_speed = 0;
   frame = 0;
   alpha = 0;
-  depth = kPauseMenuDepth;
+  // Its veil lies over the pause picture and under the buttons and the cost text.
+  depth = kPauseMenuDepth + 10;
 }
 
 void PauseLabel::on_step() {

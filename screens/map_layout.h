@@ -1,15 +1,28 @@
-// Where the level map's fifty buttons stand: a road that winds across the map in four
-// rows, left to right, then back. The map's picture paints the same road.
+// Where the level map's fifty buttons stand: two roads across a wide map, the upper one
+// left to right (levels 1 to 25), the lower one back from right to left (26 to 50), joined
+// by the road running down the map's right edge. The map's picture paints the same road.
+//
+// The buttons stand in columns 140 pixels apart, 80 in from the room's edges, and the room
+// is as wide as the screen plus a whole number of columns: so whichever button the view
+// is centred on, and at either end of the scroll, every button is whole on the screen or
+// wholly off it. Within a road the heights wave by a few dozen pixels, and the two roads
+// lie so far apart that a view never shows both: the buttons on the screen keep to its
+// middle band, clear of the counters above and the back and play buttons below.
 #pragma once
 
 namespace game::map_layout {
 
-inline constexpr double kRoomW = 2560, kRoomH = 1240;
+inline constexpr double kRoomW = 3520, kRoomH = 1540;
 inline constexpr int kLevels = 50;
-inline constexpr int kRows = 4;
-inline constexpr int kPerRow[kRows] = {13, 13, 12, 12};
-inline constexpr double kRowY[kRows] = {150, 480, 810, 1120};
-inline constexpr double kLeft = 200, kRight = 2360;
+inline constexpr int kPerRoad = 25;
+inline constexpr double kColumn = 140, kEdge = 80;
+// The heights of the buttons along each road, from its start.
+inline constexpr double kUpper[kPerRoad] = {458, 483, 478, 450, 431, 443, 473, 485, 466,
+                                            438, 433, 458, 483, 478, 450, 431, 443, 473,
+                                            485, 466, 438, 433, 458, 483, 478};
+inline constexpr double kLower[kPerRoad] = {1170, 1170, 1123, 1084, 1099, 1150, 1178, 1150, 1099,
+                                            1084, 1123, 1170, 1170, 1123, 1084, 1099, 1150, 1178,
+                                            1150, 1099, 1084, 1123, 1170, 1170, 1123};
 
 struct Point {
   double x, y;
@@ -17,19 +30,10 @@ struct Point {
 
 // Centre of the button of a level, 1 to 50.
 constexpr Point button(int level) {
-  int row = 0, first = 1;
-  while (row < kRows - 1 && level >= first + kPerRow[row]) {
-    first += kPerRow[row];
-    ++row;
-  }
-  const int i = level - first;  // place in its row
-  const int n = kPerRow[row];
-  const double t = n > 1 ? static_cast<double>(i) / (n - 1) : 0;
-  const double along = kLeft + (kRight - kLeft) * t;
-  const double x = row % 2 == 0 ? along : kLeft + kRight - along;
-  // A gentle wave along the row.
-  const double wave[4] = {0, -34, 0, 34};
-  return {x, kRowY[row] + wave[i % 4]};
+  const int i = level - 1;
+  if (i < kPerRoad) return {kEdge + kColumn * i, kUpper[i]};
+  const int k = i - kPerRoad;
+  return {kEdge + kColumn * (kPerRoad - 1 - k), kLower[k]};
 }
 
 }  // namespace game::map_layout

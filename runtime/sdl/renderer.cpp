@@ -279,8 +279,14 @@ void SdlRenderer::load_assets(const AssetTable& assets, const std::string& png_d
 
   for (int i = 0; i < assets.font_count(); ++i) {
     const FontInfo& info = assets.font(i);
+    TTF_Font* f = info.face.empty() ? nullptr : TTF_OpenFont(info.face.c_str(), std::max(1, info.size));
+    static std::string missing_face;  // said once for each face that is missing
+    if (!f && !info.face.empty() && info.face != missing_face) {
+      std::fprintf(stderr, "zubbo: no face %s, using the plain one\n", info.face.c_str());
+      missing_face = info.face;
+    }
     std::string file = std::string(kFontDir) + (info.bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
-    TTF_Font* f = TTF_OpenFont(file.c_str(), std::max(1, info.size));
+    if (!f) f = TTF_OpenFont(file.c_str(), std::max(1, info.size));
     if (!f) std::fprintf(stderr, "zubbo: no font for %s: %s\n", info.name.c_str(), TTF_GetError());
     fonts_.push_back(f);
   }

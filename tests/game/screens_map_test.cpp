@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "screens/map_layout.h"
 #include "tests/game/screens_fixture.h"
@@ -63,9 +65,10 @@ TEST(LevelMap, FirstLaunchSelectsLevelOneAndLocksTheRest) {
   EXPECT_EQ(numbered, 50);
   EXPECT_EQ(s.general().lev_cost, 1);
   EXPECT_EQ(s.first<game::Counting>("counting")->room_now, s.w().room_id("level1"));
-  // Centred on level 1 as far as the room's edges allow: the top left corner.
+  // Centred on level 1 as far as the room's edges allow: against the left edge.
+  const ml::Point p = ml::button(1);
   EXPECT_EQ(s.w().view.x, 0);
-  EXPECT_EQ(s.w().view.y, 0);
+  EXPECT_EQ(s.w().view.y, std::clamp(p.y - 360, 0.0, ml::kRoomH - 720));
   EXPECT_TRUE(s.first<game::PlayMap>("play_map")->visible);
   const auto texts = s.texts(Layer::Gui);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "-1"), texts.end());
@@ -96,8 +99,8 @@ TEST(LevelMap, CostBandIsNotFrameBand) {
 }
 
 TEST(LevelMap, ViewIsCentredOnTheReachedLevelWithinTheRoom) {
-  Map m(20);
-  const ml::Point p = ml::button(20);
+  Map m(40);
+  const ml::Point p = ml::button(40);
   EXPECT_EQ(m.s.w().view.x, p.x - 640);
   EXPECT_EQ(m.s.w().view.y, p.y - 360);
   // The clamp holds every frame, dragged or not.
@@ -122,7 +125,7 @@ TEST(LevelMap, DragFollowsTheFingerFromAnywhere) {
   EXPECT_EQ(m.s.w().view.x, v0.x);  // it stays where it was left
 }
 
-// Level 47 sits on the bottom row, on screen, away from the back and play buttons.
+// With level 50 reached, level 47 lies on the screen, away from the back and play buttons.
 struct Drag {
   const char* what;
   double dx;
@@ -194,20 +197,27 @@ TEST(LevelMap, LockedLevelIgnoresTaps) {
   EXPECT_EQ(m.s.clicks(), 0);
 }
 
+// Scrolls the view so that a level's button lies at (x, y) on the screen.
+void scroll_to(Map& m, int level, double x, double y) {
+  const ml::Point p = ml::button(level);
+  m.s.w().view.x = p.x - x;
+  m.s.w().view.y = p.y - y;
+  m.s.run();  // the clamp keeps it inside the room
+  ASSERT_EQ(m.on_screen(level), std::make_pair(x, y));
+}
+
 TEST(LevelMap, LevelUnderTheBackButtonCannotBeSelectedThere) {
   Map m(50);
-  // Level 50 lies under the back button on the screen; select 47 first.
   const auto [x47, y47] = m.on_screen(47);
   m.s.tap(x47, y47);
-  const auto [x, y] = m.on_screen(50);
-  ASSERT_LT(std::abs(x - 172), 90);
-  ASSERT_LT(std::abs(y - 607), 55);
+  // No opening view puts a button under the back button; a drag can.
+  scroll_to(m, 44, 172, 607);
   std::vector<int> seen;
   m.s.after_releases([&] { seen = m.selected(); });
   // The back button's `select` is the one its last step left: the pointer lay inside it
   // from the press on.
-  m.s.press(x, y);
-  m.s.release(x, y);
+  m.s.press(172, 607);
+  m.s.release(172, 607);
   EXPECT_EQ(seen, std::vector<int>{47});
   EXPECT_EQ(m.s.clicks(), 2);  // the tap on 47 and the back button's own click
   EXPECT_EQ(m.s.w().room_name(), "menu2");
@@ -232,12 +242,18 @@ TEST(LevelMap, PlayWithTooLittleEnergyOnlyClicks) {
   });
   s.run();
   ASSERT_EQ(s.general().lev_cost, 3);
-  // Level 43 lies under the play button here: pressed and released in two frames, the
-  // release finds the play button's rectangle taken and leaves the level alone.
+  // Scrolled so that level 43 lies under the play button: pressed and released in two
+  // frames, the release finds the play button's rectangle taken and leaves the level alone.
+  const ml::Point p = ml::button(43);
+  s.w().view.x = p.x - 1050;
+  s.w().view.y = p.y - 607;
+  s.run();
+  ASSERT_EQ(p.x - s.w().view.x, 1050);
   s.press(1050, 607);
   s.release(1050, 607);
   EXPECT_EQ(s.clicks(), 1);
   EXPECT_EQ(s.general().energy, 2);
+  EXPECT_EQ(s.general().lev_cost, 3);
   s.run();
   EXPECT_EQ(s.w().room_name(), "map");
 }
@@ -259,6 +275,92 @@ TEST(LevelMap, ButtonsDrawStarNumberAndPressedScale) {
     }
   }
   EXPECT_EQ(numbers, 1);
+}
+
+// ---- the layout over the opening views ----
+
+struct Box {
+  double x1, y1, x2, y2;
+  std::string what;
+};
+
+// Whether a circle and a box overlap.
+bool touches(double cx, double cy, double r, const Box& b) {
+  const double dx = std::max({b.x1 - cx, 0.0, cx - b.x2});
+  const double dy = std::max({b.y1 - cy, 0.0, cy - b.y2});
+  return dx * dx + dy * dy < r * r;
+}
+
+// The boxes of everything the interface layer drew in the last frame: the energy bar, the
+// candy count and its icon, the back and play buttons and the play button's cost. A text is
+// taken as wide as its characters at two thirds of its font's size each, as high as the
+// size, and its outline around it.
+std::vector<Box> fixed_boxes(Screens& s) {
+  std::vector<Box> out;
+  const rt::AssetTable& as = s.w().assets();
+  for (const rt::DrawCmd& c : s.drawn(Layer::Gui, rt::CmdType::Sprite)) {
+    const rt::SpriteInfo& i = as.sprite(c.sprite);
+    const double x1 = c.x - i.xorig * c.xscale, y1 = c.y - i.yorig * c.yscale;
+    out.push_back({x1, y1, x1 + i.width * c.xscale, y1 + i.height * c.yscale, i.name});
+  }
+  for (const rt::DrawCmd& c : s.drawn(Layer::Gui, rt::CmdType::Text)) {
+    const double size = as.font(c.font).size * c.yscale;
+    const double w = static_cast<double>(c.text.size()) * size * 2 / 3;
+    const double x1 = c.halign == rt::HAlign::Left     ? c.x
+                      : c.halign == rt::HAlign::Center ? c.x - w / 2
+                                                       : c.x - w;
+    out.push_back({x1 - 3, c.y - 3, x1 + w + 3, c.y + size + 3, "text " + c.text});
+  }
+  return out;
+}
+
+// Every button on the screen, with the view as it stands: no interface drawing covers it
+// or the star of the selected one, and none is cut by the screen's edge.
+void expect_clear_view(Screens& s, const std::string& view) {
+  const rt::AssetTable& as = s.w().assets();
+  const rt::SpriteInfo& coin = as.sprite(as.sprite_id("bt_lev1_s"));
+  // The coin fills its box; its rim lies 4 pixels round it.
+  const double r = (coin.bbox_right - coin.bbox_left + 1) / 2 + 4;
+  const rt::SpriteInfo& star_pic = as.sprite(as.sprite_id("star_s"));
+  const double star = star_pic.width / 2.0 - 3;  // the points and their rim
+  const std::vector<Box> fixed = fixed_boxes(s);
+  ASSERT_GE(fixed.size(), 6u) << view;
+  for (rt::Instance* i : s.w().all("bt_lev1")) {
+    const auto* b = dynamic_cast<const game::LevelButton*>(i);
+    const double x = b->x - s.w().view.x, y = b->y - s.w().view.y;
+    const bool shown = x + r > 0 && x - r < 1280 && y + r > 0 && y - r < 720;
+    const bool whole = x - r >= 0 && x + r <= 1280 && y - r >= 0 && y + r <= 720;
+    EXPECT_TRUE(!shown || whole) << view << ": level " << b->level << " cut at " << x << ", " << y;
+    for (const Box& f : fixed) {
+      EXPECT_FALSE(touches(x, y, r, f)) << view << ": level " << b->level << " under " << f.what;
+      if (b->select == 1) {
+        EXPECT_FALSE(touches(x, y, star, f)) << view << ": the star of " << b->level << " under " << f.what;
+      }
+    }
+  }
+}
+
+TEST(LevelMapLayout, NoControlCoversAButtonInAnyOpeningView) {
+  for (int reached = 1; reached <= 50; ++reached) {
+    Map m(reached);
+    m.s.general().candys = 123456;  // the widest count the map shows
+    m.s.run();
+    expect_clear_view(m.s, "opening view of level " + std::to_string(reached));
+  }
+}
+
+TEST(LevelMapLayout, NoControlCoversAButtonAtTheEndsOfTheScroll) {
+  for (const auto& [vx, vy] : {std::pair{0.0, 0.0}, {1e6, 0.0}, {0.0, 1e6}, {1e6, 1e6}}) {
+    Map m(50);
+    m.s.general().candys = 123456;
+    m.s.w().view.x = vx;
+    m.s.w().view.y = vy;
+    m.s.run();  // the clamp brings the view back to the room's corner
+    ASSERT_EQ(m.s.w().view.x, vx > 0 ? ml::kRoomW - 1280 : 0);
+    ASSERT_EQ(m.s.w().view.y, vy > 0 ? ml::kRoomH - 720 : 0);
+    expect_clear_view(m.s, "corner " + std::to_string(m.s.w().view.x) + ", " +
+                               std::to_string(m.s.w().view.y));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -30,9 +31,13 @@ struct SoundInfo {
 };
 
 struct FontInfo {
+  FontInfo(std::string name = {}, int size = 24, bool bold = false, std::string face = {})
+      : name(std::move(name)), size(size), bold(bold), face(std::move(face)) {}
   std::string name;
   int size = 24;
   bool bold = false;
+  // The face's file; empty, or a file that cannot be opened, gives the runtime's own face.
+  std::string face;
 };
 
 struct PathPoint {
