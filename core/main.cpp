@@ -28,18 +28,7 @@ void set_play_pitch(rt::World& w, double pitch) {
 
 }  // namespace
 
-int level_bonus_tier(int level) {
-  if (level <= 1) return 0;
-  if (level <= 3) return 1;
-  if (level <= 8) return 2;
-  if (level <= 15) return 3;
-  if (level <= 18) return 4;
-  if (level <= 24) return 5;
-  if (level <= 29) return 6;
-  if (level <= 34) return 7;
-  if (level <= 39) return 8;
-  return 9;
-}
+int level_bonus_tier(int level) { return level_tier(level); }
 
 int level_number(const std::string& room_name) {
   if (room_name.size() <= 5 || room_name.compare(0, 5, "level") != 0) return 0;

@@ -1,4 +1,5 @@
-# Writes OUT: a C++ table of the level data files levN.txt in DATA_DIR as raw strings.
+# Writes OUT: a C++ table of the level data files levN.txt and the worlds' table worlds.txt
+# in DATA_DIR as raw strings.
 # Run at build time: cmake -DDATA_DIR=... -DOUT=... -P embed.cmake
 set(body "// Generated from levels/data by levels/embed.cmake. Do not edit.\n")
 string(APPEND body "#include \"levels/level_data.h\"\n\nnamespace game::level_data {\n")
@@ -12,5 +13,8 @@ foreach(n RANGE 1 50)
     string(APPEND body "    nullptr,\n")
   endif()
 endforeach()
-string(APPEND body "};\n}  // namespace game::level_data\n")
+string(APPEND body "};\n")
+file(READ "${DATA_DIR}/worlds.txt" worlds)
+string(APPEND body "const char* const kWorlds = R\"zlevel(${worlds})zlevel\";\n")
+string(APPEND body "}  // namespace game::level_data\n")
 file(WRITE "${OUT}" "${body}")

@@ -2,6 +2,7 @@
 #include "levels/level.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -50,28 +51,17 @@ std::optional<int> read_whole(std::string_view s) {
   return static_cast<int>(*v);
 }
 
-// "var1" ... "var9" -> 1 ... 9.
-std::optional<int> read_slot(std::string_view s) {
-  if (s.size() != 4 || s.substr(0, 3) != "var" || s[3] < '1' || s[3] > '9') return std::nullopt;
-  return s[3] - '0';
-}
-
 }  // namespace
 
-std::optional<LevelRecord> parse_level(std::string_view text, const std::string& file,
-                                       LoadError* err) {
-  LevelRecord r;
-  int line_no = 0;
-  int declared_rows = -1, declared_points = -1;
-  bool have_level = false, have_end = false, have_bonuses = false;
-  std::array<bool, kSlotCount> slot_seen{};
-  auto fail = [&](int line, std::string reason) -> std::optional<LevelRecord> {
-    if (err) *err = LoadError{file, line, std::move(reason)};
-    return std::nullopt;
-  };
+namespace {
 
+// Walks the lines of a text: `fn(line_no, words)` for each line that has words after the
+// comment ('#' to the end of the line) is cut off; `fn` answers false to stop.
+template <typename Fn>
+void for_each_line(std::string_view text, Fn fn) {
+  int line_no = 0;
   std::size_t pos = 0;
-  while (pos <= text.size()) {
+  while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
@@ -80,10 +70,165 @@ std::optional<LevelRecord> parse_level(std::string_view text, const std::string&
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     const auto w = split_words(line);
-    if (w.empty()) {
-      if (end == text.size()) break;
-      continue;
+    if (w.empty()) continue;
+    if (!fn(line_no, w)) return;
+  }
+}
+
+// "7" or "21-29" -> [first, last], inside 1 ... 50.
+std::optional<std::pair<int, int>> read_levels(std::string_view s) {
+  const auto dash = s.find('-');
+  auto a = read_whole(s.substr(0, dash));
+  auto b = dash == std::string_view::npos ? a : read_whole(s.substr(dash + 1));
+  if (!a || !b || *a < 1 || *b > 50 || *a > *b) return std::nullopt;
+  return std::make_pair(*a, *b);
+}
+
+}  // namespace
+
+const KindInfo* WorldTable::kind(std::string_view name) const {
+  for (const KindInfo& k : kinds) {
+    if (k.name == name) return &k;
+  }
+  return nullptr;
+}
+
+const KindInfo* WorldTable::kind(int number) const {
+  for (const KindInfo& k : kinds) {
+    if (k.number == number) return &k;
+  }
+  return nullptr;
+}
+
+std::optional<WorldTable> parse_world_table(std::string_view text, const std::string& file,
+                                            LoadError* err) {
+  WorldTable t;
+  std::array<int, 51> slots_line{}, end_line{}, tier_line{};
+  std::optional<LoadError> fault;
+  auto fail = [&](int line, std::string reason) {
+    fault = LoadError{file, line, std::move(reason)};
+    return false;
+  };
+  // Marks levels first..last as covered by `line`; a level covered twice is a fault.
+  auto cover = [&](std::array<int, 51>& seen, std::pair<int, int> levels, int line,
+                   const char* what) {
+    for (int n = levels.first; n <= levels.second; ++n) {
+      if (seen[static_cast<std::size_t>(n)]) {
+        return fail(line, std::string(what) + " of level " + std::to_string(n) +
+                              " already given on line " + std::to_string(seen[static_cast<std::size_t>(n)]));
+      }
+      seen[static_cast<std::size_t>(n)] = line;
     }
+    return true;
+  };
+  for_each_line(text, [&](int line, const std::vector<std::string_view>& w) {
+    const std::string k(w[0]);
+    if (k == "kind") {
+      if (w.size() != 4) return fail(line, "kind takes a name, an object number and a role");
+      auto n = read_whole(w[2]);
+      if (!n || *n < 0) return fail(line, "kind number must be a whole number");
+      KindRole role;
+      if (w[3] == "bottom") {
+        role = KindRole::Bottom;
+      } else if (w[3] == "top") {
+        role = KindRole::Top;
+      } else if (w[3] == "enemy") {
+        role = KindRole::Enemy;
+      } else {
+        return fail(line, "kind role must be bottom, top or enemy");
+      }
+      if (t.kind(w[1])) return fail(line, "kind " + std::string(w[1]) + " given twice");
+      if (t.kind(*n)) return fail(line, "object number " + std::string(w[2]) + " given twice");
+      t.kinds.push_back({std::string(w[1]), *n, role});
+      return true;
+    }
+    if (k == "slots" || k == "end" || k == "tier") {
+      if (w.size() < 2) return fail(line, k + " needs the levels it is for");
+      auto levels = read_levels(w[1]);
+      if (!levels) return fail(line, "levels must be N or N-M within 1 to 50");
+      if (k == "slots") {
+        if (w.size() < 3 || w.size() > 2 + kSlotCount) return fail(line, "slots takes 1 to 9 kinds");
+        std::vector<int> numbers;
+        for (std::size_t i = 2; i < w.size(); ++i) {
+          const KindInfo* kind = t.kind(w[i]);
+          if (!kind) return fail(line, "unknown kind '" + std::string(w[i]) + "'");
+          if (std::find(numbers.begin(), numbers.end(), kind->number) != numbers.end()) {
+            return fail(line, "kind " + std::string(w[i]) + " in two slots");
+          }
+          numbers.push_back(kind->number);
+        }
+        if (!cover(slots_line, *levels, line, "slots")) return false;
+        for (int n = levels->first; n <= levels->second; ++n) t.slots[static_cast<std::size_t>(n)] = numbers;
+      } else if (k == "end") {
+        if (w.size() != 5) return fail(line, "end takes levels, a kind name and x y");
+        auto x = read_number(w[3]);
+        auto y = read_number(w[4]);
+        if (!x || !y) return fail(line, "end position must be two numbers");
+        if (!cover(end_line, *levels, line, "end")) return false;
+        for (int n = levels->first; n <= levels->second; ++n) {
+          t.ends[static_cast<std::size_t>(n)] = {std::string(w[2]), *x, *y};
+        }
+      } else {
+        if (w.size() != 3) return fail(line, "tier takes levels and one tier");
+        auto tier = read_whole(w[2]);
+        if (!tier || *tier < 0 || *tier > 9) return fail(line, "tier must be a whole number 0 to 9");
+        if (!cover(tier_line, *levels, line, "tier")) return false;
+        for (int n = levels->first; n <= levels->second; ++n) t.tiers[static_cast<std::size_t>(n)] = *tier;
+      }
+      return true;
+    }
+    return fail(line, "unknown keyword '" + k + "'");
+  });
+  if (!fault) {
+    for (int n = 1; n <= 50 && !fault; ++n) {
+      const auto i = static_cast<std::size_t>(n);
+      if (!slots_line[i]) fault = LoadError{file, 0, "no slots for level " + std::to_string(n)};
+      else if (!end_line[i]) fault = LoadError{file, 0, "no end object for level " + std::to_string(n)};
+      else if (!tier_line[i]) fault = LoadError{file, 0, "no tier for level " + std::to_string(n)};
+    }
+  }
+  if (fault) {
+    if (err) *err = *fault;
+    return std::nullopt;
+  }
+  return t;
+}
+
+const WorldTable& world_table() {
+  static const WorldTable table = [] {
+    LoadError err;
+    auto t = parse_world_table(level_data::kWorlds, "worlds.txt", &err);
+    if (t) return *t;
+    std::fprintf(stderr, "zubbo: %s\n", err.text().c_str());
+    return WorldTable{};
+  }();
+  return table;
+}
+
+bool on_level_grid_x(double x) {
+  const double m = std::round((9 * x - 13000) / 320);
+  return m >= 0 && std::floor((13000 + 320 * m) / 9 + 0.5) == x;
+}
+
+bool on_level_grid_y(double y) {
+  const double n = std::round(9 * y / 320);
+  return n >= 0 && n <= 22 && std::floor(320 * n / 9 + 0.5) == y;
+}
+
+std::optional<LevelRecord> parse_level(std::string_view text, const std::string& file,
+                                       LoadError* err, const WorldTable* table) {
+  const WorldTable& t = table ? *table : world_table();
+  LevelRecord r;
+  int declared_rows = -1, declared_points = -1;
+  int rows_line = 0, points_line = 0;
+  std::vector<std::string> kinds;  // the level's slot kinds by name
+  std::optional<LoadError> fault;
+  auto fail = [&](int line, std::string reason) {
+    fault = LoadError{file, line, std::move(reason)};
+    return false;
+  };
+
+  for_each_line(text, [&](int line, const std::vector<std::string_view>& w) {
     std::string_view key = w[0];
     bool pinned = false;
     if (key.size() > 1 && key.back() == '!') {
@@ -91,91 +236,88 @@ std::optional<LevelRecord> parse_level(std::string_view text, const std::string&
       key.remove_suffix(1);
     }
     const std::string k(key);
-    auto want = [&](std::size_t n) { return w.size() == n; };
-    if (pinned && k != "row" && k != "point") return fail(line_no, "only rows and points can be pinned");
+    if (pinned && k != "row" && k != "point") return fail(line, "only rows and points can be pinned");
+    if (k != "level" && r.level == 0) return fail(line, "the file must begin with its level line");
 
     if (k == "level") {
-      if (!want(2)) return fail(line_no, "level takes one number");
-      if (have_level) return fail(line_no, "level given twice");
+      if (w.size() != 2) return fail(line, "level takes one number");
+      if (r.level != 0) return fail(line, "level given twice");
       auto n = read_whole(w[1]);
-      if (!n || *n < 1 || *n > 50) return fail(line_no, "level must be a whole number 1 to 50");
+      if (!n || *n < 1 || *n > 50) return fail(line, "level must be a whole number 1 to 50");
       r.level = *n;
-      have_level = true;
-    } else if (k == "bonuses") {
-      if (!want(2)) return fail(line_no, "bonuses takes one number");
-      auto n = read_whole(w[1]);
-      if (!n || *n < 0 || *n > 9) return fail(line_no, "bonuses must be a whole number 0 to 9");
-      r.bonuses = *n;
-      have_bonuses = true;
-    } else if (k == "slot") {
-      if (!want(3)) return fail(line_no, "slot takes a slot name and an object number");
-      auto s = read_slot(w[1]);
-      if (!s) return fail(line_no, "slot name must be var1 to var9");
-      auto n = read_whole(w[2]);
-      if (!n || *n < 0) return fail(line_no, "slot value must be an object number");
-      const auto i = static_cast<std::size_t>(*s - 1);
-      if (slot_seen[i]) return fail(line_no, "slot " + std::string(w[1]) + " given twice");
-      slot_seen[i] = true;
-      r.var[i] = *n;
-    } else if (k == "end") {
-      if (!want(4)) return fail(line_no, "end takes a kind name and x y");
-      auto x = read_number(w[2]);
-      auto y = read_number(w[3]);
-      if (!x || !y) return fail(line_no, "end position must be two numbers");
-      r.end_kind = std::string(w[1]);
-      r.end_x = *x;
-      r.end_y = *y;
-      have_end = true;
-    } else if (k == "rows" || k == "points") {
-      if (!want(2)) return fail(line_no, k + " takes one count");
-      auto n = read_whole(w[1]);
-      if (!n || *n < 0) return fail(line_no, k + " count must be a whole number");
-      (k == "rows" ? declared_rows : declared_points) = *n;
-    } else if (k == "row") {
-      if (!want(4)) return fail(line_no, "row takes x y slot");
-      auto x = read_number(w[1]);
-      auto y = read_number(w[2]);
-      auto s = read_slot(w[3]);
-      if (!x || !y) return fail(line_no, "row x and y must be numbers");
-      if (!s) return fail(line_no, "row slot must be var1 to var9");
-      if (!slot_seen[static_cast<std::size_t>(*s - 1)]) {
-        return fail(line_no, "row names " + std::string(w[3]) + ", which is not declared");
+      const auto& numbers = t.slots[static_cast<std::size_t>(r.level)];
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        r.var[i] = numbers[i];
+        kinds.push_back(t.kind(numbers[i])->name);
       }
-      if (!r.rows.empty() && *x < r.rows.back().x) return fail(line_no, "rows out of order by x");
-      r.rows.push_back({*x, *y, *s, pinned, line_no});
-    } else if (k == "point") {
-      if (!want(3) && !want(4)) return fail(line_no, "point takes x y and an optional speed");
-      auto x = read_number(w[1]);
-      auto y = read_number(w[2]);
-      if (!x || !y) return fail(line_no, "point x and y must be numbers");
-      double speed = 100;
-      if (want(4)) {
-        auto s = read_number(w[3]);
-        if (!s) return fail(line_no, "point speed must be a number");
-        speed = *s;
-      }
-      if (!r.points.empty() && *x < r.points.back().x) {
-        return fail(line_no, "path x decreases");
-      }
-      r.points.push_back({*x, *y, speed, pinned, line_no});
-    } else {
-      return fail(line_no, "unknown keyword '" + k + "'");
+      r.end = t.ends[static_cast<std::size_t>(r.level)];
+      return true;
     }
-    if (end == text.size()) break;
+    if (k == "rows" || k == "points") {
+      if (w.size() != 2) return fail(line, k + " takes one count");
+      auto n = read_whole(w[1]);
+      if (!n || *n < 0) return fail(line, k + " count must be a whole number");
+      int& declared = k == "rows" ? declared_rows : declared_points;
+      if (declared >= 0) return fail(line, k + " given twice");
+      declared = *n;
+      (k == "rows" ? rows_line : points_line) = line;
+      return true;
+    }
+    if (k == "row") {
+      if (w.size() != 4) return fail(line, "row takes x y and a kind");
+      auto x = read_number(w[1]);
+      auto y = read_number(w[2]);
+      if (!x || !y) return fail(line, "row x and y must be numbers");
+      const auto slot = std::find(kinds.begin(), kinds.end(), w[3]);
+      if (slot == kinds.end()) {
+        std::string known;
+        for (const std::string& name : kinds) known += " " + name;
+        return fail(line, "no slot of level " + std::to_string(r.level) + " holds '" +
+                              std::string(w[3]) + "' (its slots:" + known + ")");
+      }
+      if (!on_level_grid_x(*x) || !on_level_grid_y(*y)) return fail(line, "row off the level grid");
+      if (!r.rows.empty() && *x < r.rows.back().x) return fail(line, "rows out of order by x");
+      r.rows.push_back({*x, *y, static_cast<int>(slot - kinds.begin()) + 1, pinned, line});
+      return true;
+    }
+    if (k == "point") {
+      if (w.size() != 3) return fail(line, "point takes x y");
+      auto x = read_number(w[1]);
+      auto y = read_number(w[2]);
+      if (!x || !y) return fail(line, "point x and y must be numbers");
+      if (!on_level_grid_x(*x) || !on_level_grid_y(*y)) return fail(line, "point off the level grid");
+      if (!r.points.empty() && *x < r.points.back().x) return fail(line, "path x decreases");
+      r.points.push_back({*x, *y, 100, pinned, line});
+      return true;
+    }
+    return fail(line, "unknown keyword '" + k + "'");
+  });
+  if (!fault) {
+    if (r.level == 0) {
+      fail(0, "no level line");
+    } else if (declared_rows < 0 || declared_points < 0) {
+      fail(0, "rows and points counts missing");
+    } else if (static_cast<int>(r.rows.size()) != declared_rows) {
+      fail(rows_line, "rows declares " + std::to_string(declared_rows) + ", the file has " +
+                          std::to_string(r.rows.size()));
+    } else if (static_cast<int>(r.points.size()) != declared_points) {
+      fail(points_line, "points declares " + std::to_string(declared_points) + ", the file has " +
+                            std::to_string(r.points.size()));
+    } else if (r.points.size() < 2) {
+      fail(points_line, "the candy path needs two points at least");
+    } else {
+      for (const LevelRow& row : r.rows) {
+        if (row.x < r.points.front().x || row.x > r.points.back().x) {
+          fail(row.line, "row outside the candy path's x range");
+          break;
+        }
+      }
+    }
   }
-  if (!have_level) return fail(0, "no level line");
-  if (!have_bonuses) return fail(0, "no bonuses line");
-  if (!have_end) return fail(0, "no end line");
-  if (declared_rows < 0 || declared_points < 0) return fail(0, "rows and points counts missing");
-  if (static_cast<int>(r.rows.size()) != declared_rows) {
-    return fail(0, "rows declares " + std::to_string(declared_rows) + ", file has " +
-                       std::to_string(r.rows.size()));
+  if (fault) {
+    if (err) *err = *fault;
+    return std::nullopt;
   }
-  if (static_cast<int>(r.points.size()) != declared_points) {
-    return fail(0, "points declares " + std::to_string(declared_points) + ", file has " +
-                       std::to_string(r.points.size()));
-  }
-  if (r.points.size() < 2) return fail(0, "the candy path needs two points at least");
   return r;
 }
 
@@ -195,23 +337,17 @@ std::string render_level(const LevelRecord& r, const std::string& heading) {
   std::istringstream h(heading);
   for (std::string line; std::getline(h, line);) o << "# " << line << "\n";
   o << "level " << r.level << "\n";
-  o << "bonuses " << rt::num_to_text(r.bonuses) << "\n";
-  for (std::size_t i = 0; i < r.var.size(); ++i) {
-    if (r.var[i] != rt::kNone) o << "slot var" << i + 1 << " " << r.var[i] << "\n";
-  }
-  o << "end " << r.end_kind << " " << rt::num_to_text(r.end_x) << " " << rt::num_to_text(r.end_y)
-    << "\n";
   o << "rows " << r.rows.size() << "\npoints " << r.points.size() << "\n\n";
-  o << "# row x y slot: a spawn row, due at distance x; '!' marks a value the level fixes\n";
+  const WorldTable& t = world_table();
   for (const LevelRow& row : r.rows) {
-    o << (row.pinned ? "row! " : "row ") << rt::num_to_text(row.x) << " "
-      << rt::num_to_text(row.y) << " var" << row.slot << "\n";
+    const KindInfo* kind = t.kind(r.number_of(row));
+    o << (row.pinned ? "row! " : "row ") << rt::num_to_text(row.x) << " " << rt::num_to_text(row.y)
+      << " " << (kind ? kind->name : std::string("?")) << "\n";
   }
-  o << "\n# point x y: the candy path\n";
+  o << "\n";
   for (const LevelPoint& p : r.points) {
-    o << (p.pinned ? "point! " : "point ") << rt::num_to_text(p.x) << " " << rt::num_to_text(p.y);
-    if (p.speed != 100) o << " " << rt::num_to_text(p.speed);
-    o << "\n";
+    o << (p.pinned ? "point! " : "point ") << rt::num_to_text(p.x) << " " << rt::num_to_text(p.y)
+      << "\n";
   }
   return o.str();
 }
@@ -256,22 +392,22 @@ const LevelRecord* level_record(int level) {
 }
 
 std::array<int, kSlotCount> world_slots(int level) {
-  constexpr int n = rt::kNone;
-  if (level <= 5) return {6, 7, n, n, n, n, n, n, n};
-  if (level <= 10) return {6, 7, 90, n, n, n, n, n, n};
-  if (level <= 20) return {8, 9, 90, 91, n, n, n, n, n};
-  if (level <= 22) return {10, 11, 90, 91, n, n, n, n, n};
-  if (level <= 30) return {10, 11, 90, 91, 94, 93, n, n, n};
-  if (level <= 32) return {12, 13, 90, 91, 94, 93, n, n, n};
-  if (level <= 36) return {12, 13, 90, 91, 94, 93, 95, n, n};
-  if (level <= 40) return {12, 13, 90, 91, 94, 93, 95, 96, n};
-  if (level <= 42) return {14, 15, 90, 91, 94, 93, 95, 96, n};
-  return {14, 15, 90, 91, 94, 93, 95, 96, 92};
+  std::array<int, kSlotCount> v;
+  v.fill(rt::kNone);
+  if (level < 1 || level > 50) return v;
+  const auto& numbers = world_table().slots[static_cast<std::size_t>(level)];
+  for (std::size_t i = 0; i < numbers.size() && i < v.size(); ++i) v[i] = numbers[i];
+  return v;
 }
 
 EndObject end_object(int level) {
-  if (level % 10 == 0) return {"boss" + std::to_string(level / 10), 1438, 334};
-  return {"candy0", 1600, 360};
+  if (level < 1 || level > 50) return {"candy0", 1600, 360};
+  return world_table().ends[static_cast<std::size_t>(level)];
+}
+
+int level_tier(int level) {
+  if (level < 1 || level > 50) return 0;
+  return world_table().tiers[static_cast<std::size_t>(level)];
 }
 
 // ---------------------------------------------------------------------------------------
@@ -297,7 +433,7 @@ void LevelObject::on_create() {
     for (std::size_t i = 0; i < layers.size(); ++i) w.backgrounds[i] = layers[i];
   }
 
-  bonuses = built ? rec->bonuses : 0;
+  bonuses = 1;  // the level's own tier, which the controller replaces at once
   ending = 1;
   sp = 20;
   ddd = 0;
@@ -317,13 +453,7 @@ void LevelObject::on_create() {
   end_kind = eo.kind;
   end_x = eo.x;
   end_y = eo.y;
-  std::array<int, kSlotCount> slots = world_slots(level);
-  if (built) {
-    slots = rec->var;
-    end_kind = rec->end_kind;
-    end_x = rec->end_x;
-    end_y = rec->end_y;
-  }
+  const std::array<int, kSlotCount> slots = world_slots(level);
   double* vars[kSlotCount] = {&var1, &var2, &var3, &var4, &var5, &var6, &var7, &var8, &var9};
   for (std::size_t i = 0; i < slots.size(); ++i) *vars[i] = slots[i];
 

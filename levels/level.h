@@ -12,6 +12,52 @@
 namespace game {
 
 // ---------------------------------------------------------------------------------------
+// The worlds' table (levels/data/worlds.txt): the kinds level rows create, each level's kind
+// slots, end object and pickup tier. The game and tools/levelgen read the same file.
+
+inline constexpr int kSlotCount = 9;
+
+// Where a data file is malformed, and why.
+struct LoadError {
+  std::string file;
+  int line = 0;  // 0: the file as a whole
+  std::string reason;
+  std::string text() const;  // "file:line: reason"
+};
+
+enum class KindRole { Bottom, Top, Enemy };
+
+struct KindInfo {
+  std::string name;  // "wall1", "vrag3", ...
+  int number = 0;    // object number
+  KindRole role = KindRole::Enemy;
+};
+
+// The object made when the distance counter reaches the candy path's last point.
+struct EndObject {
+  std::string kind;
+  double x = 0, y = 0;
+};
+
+struct WorldTable {
+  std::vector<KindInfo> kinds;
+  std::array<std::vector<int>, 51> slots;  // per level: the object numbers of var1, var2, ...
+  std::array<EndObject, 51> ends;
+  std::array<int, 51> tiers{};
+
+  const KindInfo* kind(std::string_view name) const;
+  const KindInfo* kind(int number) const;
+};
+
+// Reads the worlds' table. Every line must be well formed, every kind known, and each of
+// "slots", "end" and "tier" must cover every level 1 to 50 exactly once.
+std::optional<WorldTable> parse_world_table(std::string_view text, const std::string& file,
+                                            LoadError* err);
+// The table compiled into the game. Should it not read (which the tests rule out), the
+// fault goes to standard error once and every level is left without slots or data.
+const WorldTable& world_table();
+
+// ---------------------------------------------------------------------------------------
 // The level record as the data files hold it
 
 // One spawn row: at distance `x` an instance of the kind in slot `slot` (1 ... 9, `var1` ...
@@ -32,39 +78,33 @@ struct LevelPoint {
   int line = 0;
 };
 
-inline constexpr int kSlotCount = 9;
-
 struct LevelRecord {
-  int level = 0;                 // 1 ... 50
-  double bonuses = 0;            // the level's own tier; the controller overwrites it
+  int level = 0;  // 1 ... 50
   std::array<int, kSlotCount> var{rt::kNone, rt::kNone, rt::kNone, rt::kNone, rt::kNone,
                                   rt::kNone, rt::kNone, rt::kNone, rt::kNone};  // object numbers
-  std::string end_kind = "candy0";  // the end object
-  double end_x = 1600, end_y = 360;
-  std::vector<LevelRow> rows;     // sorted by x
-  std::vector<LevelPoint> points; // x never decreasing
+  EndObject end{"candy0", 1600, 360};
+  std::vector<LevelRow> rows;      // sorted by x
+  std::vector<LevelPoint> points;  // x never decreasing
 
   // The object number a row creates (the value of its slot).
   int number_of(const LevelRow& r) const { return var[static_cast<std::size_t>(r.slot - 1)]; }
 };
 
-// Where a data file is malformed, and why.
-struct LoadError {
-  std::string file;
-  int line = 0;  // 0: the file as a whole
-  std::string reason;
-  std::string text() const;  // "file:line: reason"
-};
-
 // Reads a level data file's text. `file` names it in errors. Every line must be well formed
-// and the record complete and consistent (declared counts, slots, sorted rows, rising x);
-// on the first fault it answers nullopt and fills `err`.
+// and the record complete and consistent: the level's kinds from the worlds' table, the
+// declared counts, rows sorted by x inside the path's x range, path x never decreasing,
+// every value on the level grid. On the first fault it answers nullopt and fills `err`.
+// `table` defaults to the compiled-in worlds' table.
 std::optional<LevelRecord> parse_level(std::string_view text, const std::string& file,
-                                       LoadError* err);
+                                       LoadError* err, const WorldTable* table = nullptr);
 // Reads a data file from disk (the same checks; a missing file is an error at line 0).
 std::optional<LevelRecord> load_level_file(const std::string& path, LoadError* err);
 // Renders a record in the data-file format (parse_level(render_level(r)) gives r back).
 std::string render_level(const LevelRecord& r, const std::string& heading);
+
+// The level grid: y = round(320 n / 9) for n 0 ... 22, x = round((13000 + 320 m) / 9) for m >= 0.
+bool on_level_grid_x(double x);
+bool on_level_grid_y(double y);
 
 // The data compiled into the game: the text of level n's file, empty when the level has
 // no data yet.
@@ -74,15 +114,12 @@ std::string_view embedded_level_text(int level);
 // the debug output when the level object is created).
 const LevelRecord* level_record(int level);
 
-// Kind slots by world, as the level table gives them (object numbers; rt::kNone unset).
+// Kind slots of level n, from the worlds' table (object numbers; rt::kNone unset).
 std::array<int, kSlotCount> world_slots(int level);
-// The end object of level n: `candy0` at (1600, 360), on levels 10, 20, ... 50 the boss of
-// the world at (1438, 334).
-struct EndObject {
-  std::string kind;
-  double x = 0, y = 0;
-};
+// The end object of level n, from the worlds' table.
 EndObject end_object(int level);
+// The pickup tier the level controller gives level n (0 outside 1 ... 50).
+int level_tier(int level);
 
 // ---------------------------------------------------------------------------------------
 // The level object

@@ -1,0 +1,856 @@
+"""The generator: a level's rows and candy path from its outline and a seed.
+
+make(o, worlds, seed) answers a LevelData or raises Retry when this seed's draws do not
+work out (the caller then tries the next seed). Every level goes through the same steps:
+
+1. place_rows: the stretches' positions on grid columns (a search over the columns that
+   keeps every stated spacing, the stretch ends and the telling rows), then the free
+   heights drawn from what the height inventories leave.
+2. build_path: the fixed points (telling points, level stretches, ends), the stated
+   extremes reached exactly (one point, or two around the spot), a point wherever a row's
+   window is not met yet, the stated zigzags and turns, and filler points up to the count.
+
+Nothing here knows a level: what differs between levels is in their outlines.
+"""
+import bisect
+import math
+import random
+
+from lvdata import GX, YS, LevelData, Point, Row, col_of, is_mark, path_at
+import outline as ol
+
+
+class Retry(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------------------
+# Rows
+
+def gap_cols(gap):
+    """Column steps that can give a distance the gap allows."""
+    lo, hi = gap.bounds()
+    return range(max(1, int(lo * 9 / 320) - 1), int(min(hi, 60000) * 9 / 320) + 2)
+
+
+class Placer:
+    def __init__(self, o, worlds, rng):
+        self.o, self.w, self.rng = o, worlds, rng
+        self.min_gap = o.gaps["min"][0] if "min" in o.gaps else 1
+        self.max_gap = o.gaps["max"][0] if "max" in o.gaps else 10 ** 6
+        tells = {}
+        for x, y, kind, line in o.tell_rows:
+            tells.setdefault(col_of(x), []).append((kind, y, line))
+        self.tells = tells
+
+    def tell_fits(self, c, pos):
+        """Whether position `pos` (a list of Specs) can stand at column c, given the telling
+        rows there; answers the forced heights (one per spec, None when free) or None."""
+        t = self.tells.get(c)
+        if not t:
+            return [None] * len(pos)
+        forced = [None] * len(pos)
+        j = 0
+        for kind, y, _ in t:
+            while j < len(pos) and not (pos[j].kind is kind and pos[j].height.allows(y)):
+                j += 1
+            if j == len(pos):
+                return None
+            forced[j] = y
+            j += 1
+        return forced
+
+    def place_stretch(self, st, after_col):
+        """Columns of the stretch's positions, drawn at random among the placements that
+        keep its spacing (a range reaching both its ends), its ends and its telling rows."""
+        positions = st.positions()
+        k = len(positions)
+        item_of = []  # the item of each position
+        rule = []  # the spacing after position i: (gap or None, inside its item)
+        pending = None
+        for it in st.items:
+            if it.what == "gap":
+                pending = it.gap
+                continue
+            if it.what == "among":
+                continue
+            if item_of:
+                rule.append((pending, False))
+            pending = None
+            for j in range(len(it.positions)):
+                item_of.append(it)
+                if j < len(it.positions) - 1:
+                    rule.append((it.gap, True))
+
+        def needs_ends(it):
+            return it.gap is not None and it.gap.kind == "range" and len(it.positions) >= 2
+
+        c_first, c_last = col_of(st.x0), col_of(st.x1)
+        if c_first is None or c_last is None:
+            raise Retry("stretch %s: ends off the grid" % st.label)
+        c_lo = max(c_first, after_col)
+        main_kinds = {sp.kind.name for pos in positions for sp in pos}
+        tell_cols = sorted(c for c in self.tells if c_first <= c <= c_last and
+                           any(k.name in main_kinds for k, _, _ in self.tells[c]))
+
+        def tell_between(a, b):
+            j = bisect.bisect_right(tell_cols, a)
+            return j < len(tell_cols) and tell_cols[j] < b
+
+        fits = {}
+
+        def fit(i, c):
+            if (i, c) not in fits:
+                fits[(i, c)] = self.tell_fits(c, positions[i]) is not None
+            return fits[(i, c)]
+
+        span = range(c_lo, c_last + 1)
+        # ok[i][(c, f)]: position i at column c with the range ends f (bit 1 the low end,
+        # bit 2 the high end) reached so far in its item can be completed; the value lists
+        # the next states.
+        ok = [dict() for _ in range(k)]
+        for c in span:
+            if (not st.loose and c != c_last) or not fit(k - 1, c) or tell_cols and tell_cols[-1] > c:
+                continue
+            for f in range(4):
+                if not needs_ends(item_of[k - 1]) or f == 3:
+                    ok[k - 1][(c, f)] = []
+        for i in range(k - 2, -1, -1):
+            gap, inside = rule[i]
+            nxt = ok[i + 1]
+            next_cols = sorted({c for c, _ in nxt})
+            for c in span:
+                if i == 0 and not st.loose and c != c_lo:
+                    continue
+                if not fit(i, c):
+                    continue
+                if gap is not None:
+                    lo, hi = gap.bounds()
+                    cand = [b for b in next_cols if lo <= GX(b) - GX(c) <= hi]
+                else:
+                    cand = [b for b in next_cols if c < b and GX(b) - GX(c) <= self.max_gap]
+                for f in range(4):
+                    if not inside and needs_ends(item_of[i]) and f != 3:
+                        continue
+                    outs = []
+                    for b in cand:
+                        d = GX(b) - GX(c)
+                        if d < self.min_gap or d > self.max_gap or (gap is not None and not gap.allows(d)) \
+                                or tell_between(c, b):
+                            continue
+                        if inside:
+                            g = f
+                            if needs_ends(item_of[i]):
+                                g |= (1 if d == gap.lo else 0) | (2 if d == gap.hi else 0)
+                        else:
+                            g = 0
+                        if (b, g) in nxt:
+                            outs.append((b, g))
+                    if outs:
+                        ok[i][(c, f)] = outs
+        firsts = [c for (c, f) in ok[0] if f == 0 and not (tell_cols and tell_cols[0] < c)]
+        if not firsts:
+            raise Retry("stretch %s: no placement keeps its spacing" % st.label)
+        state = (self.rng.choice(firsts), 0)
+        cols = [state[0]]
+        for i in range(k - 1):
+            state = self.rng.choice(ok[i][state])
+            cols.append(state[0])
+        return cols
+
+    def item_spans(self, st):
+        i = 0
+        for it in st.items:
+            if it.what in ("gap", "among"):
+                continue
+            yield i, it
+            i += len(it.positions)
+
+    def place_among(self, st, cols, taken):
+        """Columns for the rows among a run: strictly inside the run's span, apart from every
+        other position by the level's least gap."""
+        out = []
+        for it in st.amongs():
+            start = 0
+            for i, host in self.item_spans(st):
+                if host is it.host:
+                    start = i
+                    break
+            a, b = cols[start], cols[start + len(it.host.positions) - 1]
+            kinds = {sp.kind.name for pos in it.positions for sp in pos}
+            chosen = [c for c in self.tells if a < c < b and c not in taken and
+                      any(k.name in kinds for k, _, _ in self.tells[c])]
+            free = [c for c in range(a + 1, b)
+                    if all(abs(GX(c) - GX(t)) >= max(self.min_gap, 1) and c != t for t in taken + chosen)]
+            self.rng.shuffle(free)
+            for c in free:
+                if len(chosen) == len(it.positions):
+                    break
+                if all(abs(GX(c) - GX(t)) >= max(self.min_gap, 1) and c != t for t in chosen):
+                    chosen.append(c)
+            if len(chosen) < len(it.positions):
+                raise Retry("stretch %s: no room for the rows among its run" % st.label)
+            chosen.sort()
+            taken = taken + chosen
+            out += list(zip(chosen, it.positions))
+        return out
+
+    def place(self):
+        o = self.o
+        rows = []  # (col, [(spec, forced y)], stretch)
+        after = 0
+        for st in o.stretches:
+            cols = self.place_stretch(st, after)
+            mine = list(zip(cols, st.positions())) + self.place_among(st, cols, list(cols))
+            mine.sort(key=lambda cp: cp[0])
+            for c, pos in mine:
+                forced = self.tell_fits(c, pos)
+                if forced is None:
+                    raise Retry("stretch %s: a telling row does not fit at %d" % (st.label, GX(c)))
+                rows.append((c, list(zip(pos, forced)), st))
+            after = cols[-1] + 1
+            while GX(after) - GX(cols[-1]) < self.min_gap:
+                after += 1
+        return rows
+
+
+class _At:
+    def __init__(self, kind, y, x):
+        self.kind, self.y, self.x = kind, y, x
+
+
+def windows_for(o, kind, y, st, x=None):
+    """The path's window at a row: clearance from a wall, offset from an enemy, the
+    stretch's windows, the path's range."""
+    lo, hi = o.path_y if o.path_y else (0, 782)
+    if kind.role in o.clear:
+        clo, chi, _ = o.clear[kind.role]
+        if kind.role == "bottom":
+            lo, hi = max(lo, y - chi - 0.5), min(hi, y - clo + 0.5)
+        else:
+            lo, hi = max(lo, y + clo - 0.5), min(hi, y + chi + 0.5)
+    if kind.name in o.offsets:
+        a, b, _ = o.offsets[kind.name]
+        lo, hi = max(lo, y + a), min(hi, y + b)
+    if st is not None:
+        for wnd in st.windows:
+            if x is None and wnd.span is not None:
+                continue
+            if wnd.applies(_At(kind, y, x if x is not None else 0)):
+                lo, hi = max(lo, wnd.lo - 0.5), min(hi, wnd.hi + 0.5)
+    return lo, hi
+
+
+def assign_heights(o, placed, rng):
+    """Heights of the free rows, from what each kind's inventory leaves after the fixed
+    ones, keeping every group's window open."""
+    pools = {}
+    for name, h in o.heights.items():
+        if h[0] == "inv":
+            pools[name] = dict(h[1])
+    for c, specs, st in placed:
+        for sp, forced in specs:
+            y = forced if forced is not None else (sp.height.lo if sp.height.fixed else None)
+            if y is not None and sp.kind.name in pools:
+                if pools[sp.kind.name].get(y, 0) <= 0:
+                    raise Retry("heights: the inventory has no room for a fixed height")
+                pools[sp.kind.name][y] -= 1
+    out = []
+    order = list(range(len(placed)))
+    rng.shuffle(order)
+    # The narrowest free heights first.
+    order.sort(key=lambda i: min((sp.height.hi - sp.height.lo) for sp, f in placed[i][1]
+                                 if f is None and not sp.height.fixed) if any(
+        f is None and not sp.height.fixed for sp, f in placed[i][1]) else -1)
+    result = {}
+    for i in order:
+        c, specs, st = placed[i]
+        lo, hi = -1e9, 1e9
+        ys = []
+        for sp, forced in specs:
+            if forced is not None or sp.height.fixed:
+                y = forced if forced is not None else sp.height.lo
+            else:
+                pool = pools.get(sp.kind.name)
+                cands = [y for y in YS if sp.height.allows(y) and (pool is None or pool.get(y, 0) > 0)]
+                good = []
+                for y in cands:
+                    a, b = windows_for(o, sp.kind, y, st, GX(c))
+                    if max(a, lo) <= min(b, hi):
+                        good.append(y)
+                if not good:
+                    raise Retry("heights: no height of %s keeps the window open" % sp.kind.name)
+                weights = [pool[y] if pool else 1 for y in good]
+                y = rng.choices(good, weights)[0]
+                if pool is not None:
+                    pool[y] -= 1
+            a, b = windows_for(o, sp.kind, y, st, GX(c))
+            lo, hi = max(lo, a), min(hi, b)
+            ys.append(y)
+        if lo > hi:
+            raise Retry("heights: a group's windows do not meet at %d" % GX(c))
+        result[i] = ys
+    tells = {(x, y, k.name) for x, y, k, _ in o.tell_rows}
+    for i, (c, specs, st) in enumerate(placed):
+        for (sp, forced), y in zip(specs, result[i]):
+            x = GX(c)
+            fixed_x = (not st.loose and (x == st.x0 or x == st.x1))
+            pinned = (x, y, sp.kind.name) in tells or (fixed_x and (sp.height.fixed or forced is not None))
+            out.append((Row(x, y, sp.kind, pinned), st))
+    return out
+
+
+# ---------------------------------------------------------------------------------------
+# The candy path
+
+class Path:
+    def __init__(self, o, rows, rng):
+        self.o, self.rng = o, rng
+        self.cols = {}  # column -> y
+        self.order = []  # sorted columns
+        self.fixed = set()
+        self.locked = []  # (a, b): no point strictly between columns a and b
+        self.rows = rows  # (Row, stretch, lo, hi)
+        self.seg_min = o.seg_min or 1
+        self.ylo, self.yhi = o.path_y
+        self.flats = [(col_of(x0), col_of(x1), y) for y, x0, x1, _ in o.flats]
+        self.keeps = [(col_of(x0), col_of(x1), lo, hi) for lo, hi, x0, x1, _ in o.keeps]
+        self.row_at = {}
+        for i, (r, st, lo, hi) in enumerate(rows):
+            self.row_at.setdefault(col_of(r.x), []).append(i)
+        self.row_cols = sorted(self.row_at)
+        self.upto = None  # while meeting the rows in order: only rows up to this index count
+        last = o.path_x[1]
+        k = 0
+        while 1450 + 100 * (k + 1) < last:
+            k += 1
+        self.last_mark = 1450 + 100 * k  # the last mark that lays a candy
+        self.last_col = col_of(last)
+
+    # Points
+    def pts(self):
+        return [Point(GX(c), self.cols[c]) for c in self.order]
+
+    def y_at_col(self, x):
+        """The polyline's y at distance x."""
+        o = self.order
+        c = col_of(x)
+        j = bisect.bisect_left(o, c)
+        if j < len(o) and o[j] == c:
+            return self.cols[c]
+        if j == 0 or j == len(o):
+            return None
+        a, b = o[j - 1], o[j]
+        xa, xb = GX(a), GX(b)
+        return self.cols[a] + (x - xa) * (self.cols[b] - self.cols[a]) / (xb - xa)
+
+    def neighbours(self, c):
+        j = bisect.bisect_left(self.order, c)
+        left = self.order[j - 1] if j > 0 else None
+        if j < len(self.order) and self.order[j] == c:
+            j += 1
+        right = self.order[j] if j < len(self.order) else None
+        return left, right
+
+    def put(self, c, y):
+        if c not in self.cols:
+            bisect.insort(self.order, c)
+        self.cols[c] = y
+
+    def remove(self, c):
+        del self.cols[c]
+        self.order.remove(c)
+
+    def free_col(self, c, y):
+        """Whether a point may stand at column c with height y (without looking at rows)."""
+        if c < 0 or c in self.cols or is_mark(GX(c)):
+            return False
+        if GX(c) >= self.last_mark and c != self.last_col:
+            return False  # the last candy lies between the path's last two points
+        if not self.ylo <= y <= self.yhi:
+            return False
+        # A point at a row's own distance meets that row's window.
+        for k in self.row_at.get(c, ()):
+            if not self.rows[k][2] - 1e-9 <= y <= self.rows[k][3] + 1e-9:
+                return False
+        for a, b in self.locked:
+            if a < c < b:
+                return False
+        for a, b, fy in self.flats:
+            if a < c < b and y != fy:
+                return False
+        for a, b, lo, hi in self.keeps:
+            if a <= c <= b and not lo <= y <= hi:
+                return False
+        left, right = self.neighbours(c)
+        for n in (left, right):
+            if n is not None and math.hypot(GX(n) - GX(c), self.cols[n] - y) < self.seg_min:
+                return False
+        return True
+
+    def rows_ok(self, c_lo, c_hi):
+        """Every row between columns c_lo and c_hi inside its window (where the path runs)."""
+        i = bisect.bisect_left(self.row_cols, c_lo)
+        while i < len(self.row_cols) and self.row_cols[i] <= c_hi:
+            c = self.row_cols[i]
+            v = self.y_at_col(GX(c))
+            if v is not None:
+                for k in self.row_at[c]:
+                    if self.upto is not None and k > self.upto:
+                        continue
+                    _, _, lo, hi = self.rows[k]
+                    if v < lo - 1e-9 or v > hi + 1e-9:
+                        return False
+            i += 1
+        for a, b, lo, hi in self.keeps:
+            if b < c_lo or a > c_hi:
+                continue
+            for x in (GX(a), GX(b)):
+                v = self.y_at_col(x)
+                if v is not None and not lo - 1e-9 <= v <= hi + 1e-9:
+                    return False
+        return True
+
+    def try_put(self, c, y, check=True):
+        if not self.free_col(c, y):
+            return False
+        self.put(c, y)
+        left, right = self.neighbours(c)
+        if check and not self.rows_ok(left if left is not None else c, right if right is not None else c):
+            self.remove(c)
+            return False
+        if self.o.turns is not None or True:
+            # No level segment outside the declared level stretches.
+            for n in (left, right):
+                if n is not None and self.cols[n] == y and not self.in_flat(min(n, c), max(n, c)):
+                    self.remove(c)
+                    return False
+        return True
+
+    def in_flat(self, a, b):
+        return any(fa <= a and b <= fb for fa, fb, _ in self.flats)
+
+
+def attain(p, x, t):
+    """Makes the path's y at distance x come within 0.5 of t: a point at x when it can, else
+    one or two points around it. The points it places stay, and no later point goes between
+    them."""
+    c = col_of(x)
+    moved = None
+    if c in p.cols and c not in p.fixed:
+        moved = p.cols[c]
+        p.remove(c)
+    if t == int(t) and int(t) in YS and put_holding(p, c, int(t), fix=True):
+        return True
+    left, right = p.neighbours(c)
+    cands = []
+    lo_c = max(left + 1 if left is not None else c - 10, c - 10)
+    hi_c = min(right - 1 if right is not None else c + 10, c + 10)
+    ys = [y for y in YS if p.ylo <= y <= p.yhi]
+    for cc in range(lo_c, hi_c + 1):
+        if cc == c:
+            continue
+        for y in ys:
+            if cc < c and right is not None:
+                xa, ya, xb, yb = GX(cc), y, GX(right), p.cols[right]
+            elif cc > c and left is not None:
+                xa, ya, xb, yb = GX(left), p.cols[left], GX(cc), y
+            else:
+                continue
+            v = ya + (x - xa) * (yb - ya) / (xb - xa)
+            if abs(v - t) <= 0.5:
+                cands.append(((cc, y),))
+    for c1 in range(lo_c, c):
+        for c2 in range(c + 1, hi_c + 1):
+            for y1 in ys:
+                # y2 from the line through (c1, y1) that meets t at x
+                for y2 in ys:
+                    v = y1 + (x - GX(c1)) * (y2 - y1) / (GX(c2) - GX(c1))
+                    if abs(v - t) <= 0.5:
+                        cands.append(((c1, y1), (c2, y2)))
+    p.rng.shuffle(cands)
+    cands.sort(key=len)
+    for cand in cands[:300]:
+        if put_many_holding(p, list(cand), fix=True, keep_x=x, keep_t=t):
+            a, b = min(cc for cc, _ in cand), max(cc for cc, _ in cand)
+            l2 = a if a < c else p.neighbours(a)[0]
+            r2 = b if b > c else p.neighbours(b)[1]
+            if l2 is not None and r2 is not None:
+                p.locked.append((l2, r2))
+            return True
+    if moved is not None:
+        p.put(c, moved)
+    return False
+
+
+def level_segment(p, cand):
+    for cc, y in cand:
+        left, right = p.neighbours(cc)
+        for n in (left, right):
+            if n is not None and p.cols[n] == y and not p.in_flat(min(n, cc), max(n, cc)):
+                return True
+    return False
+
+
+def violated(p, c_lo, c_hi):
+    """Row columns between c_lo and c_hi whose rows (counted under p.upto) the path misses."""
+    out = []
+    i = bisect.bisect_left(p.row_cols, c_lo)
+    while i < len(p.row_cols) and p.row_cols[i] <= c_hi:
+        rc = p.row_cols[i]
+        v = p.y_at_col(GX(rc))
+        for k in p.row_at[rc]:
+            if p.upto is not None and k > p.upto:
+                continue
+            _, _, lo, hi = p.rows[k]
+            if v is not None and (v < lo - 1e-9 or v > hi + 1e-9):
+                out.append(rc)
+                break
+        i += 1
+    return out
+
+
+def window_at(p, rc):
+    ks = [k for k in p.row_at[rc] if p.upto is None or k <= p.upto]
+    return max(p.rows[k][2] for k in ks), min(p.rows[k][3] for k in ks)
+
+
+def put_holding(p, c, y, fix=False):
+    return put_many_holding(p, [(c, y)], fix)
+
+
+def put_many_holding(p, pts, fix=False, keep_x=None, keep_t=None, keep_lo=None, keep_hi=None):
+    """Puts points; where that swings the path out of a row's window, holds the path at
+    those rows with points of their own, near where it ran before (never between the new
+    points). With keep_x the path's y there must stay within 0.5 of keep_t. Undoes it all
+    and answers False when that does not work out."""
+    before = {rc: p.y_at_col(GX(rc)) for rc in p.row_cols}
+    for c, y in pts:
+        if not p.free_col(c, y):
+            return False
+    added = []
+    for c, y in pts:
+        p.put(c, y)
+        added.append(c)
+    lo_guard, hi_guard = min(c for c, _ in pts), max(c for c, _ in pts)
+    ok = False
+    for _ in range(16):
+        if level_segment(p, [(c, p.cols[c]) for c in added]):
+            break
+        if keep_x is not None:
+            v = p.y_at_col(keep_x)
+            if keep_t is not None:
+                keep_lo, keep_hi = keep_t - 0.5, keep_t + 0.5
+            if v is None or not keep_lo - 1e-9 <= v <= keep_hi + 1e-9:
+                break
+        bad = set()
+        for a in added:
+            bad.update(violated(p, *bounds(p, a)))
+        bad = sorted(bad - set(p.cols))
+        if not bad:
+            ok = all(p.rows_ok(*bounds(p, a)) for a in added)
+            break
+        if any(lo_guard < rc < hi_guard for rc in bad):
+            break
+        # Hold the missed row nearest to the new points first; the others may come right.
+        rc = min(bad, key=lambda b: min(abs(b - a) for a, _ in pts))
+        lo, hi = window_at(p, rc)
+        v = before.get(rc)
+        ys = sorted((yy for yy in YS if lo <= yy <= hi), key=lambda yy: abs(yy - (v if v is not None else yy)))
+        for yy in ys[:5]:
+            if p.free_col(rc, yy) and not level_segment(p, [(rc, yy)]):
+                p.put(rc, yy)
+                added.append(rc)
+                break
+        else:
+            break
+    if ok:
+        if fix:
+            for c, _ in pts:
+                p.fixed.add(c)
+        return True
+    for a in added:
+        p.remove(a)
+    return False
+
+
+def bounds(p, c):
+    left, right = p.neighbours(c)
+    return (left if left is not None else c), (right if right is not None else c)
+
+
+def build_path(o, rows, rng):
+    p = Path(o, rows, rng)
+    for x, y, _ in o.tell_points:
+        p.put(col_of(x), y)
+        p.fixed.add(col_of(x))
+    for y, x0, x1, _ in o.flats:
+        for x in (x0, x1):
+            p.put(col_of(x), y)
+            p.fixed.add(col_of(x))
+    c0, c1 = col_of(o.path_x[0]), col_of(o.path_x[1])
+    if c0 is None or c1 is None:
+        raise Retry("the path's ends are off the grid")
+    for c in (c0, c1):
+        if c not in p.cols:
+            lo, hi = o.path_y
+            p.put(c, rng.choice([y for y in YS if lo <= y <= hi]))
+    # Every row inside its window.
+    for _ in range(6):
+        bad = False
+        for i, (r, st, lo, hi) in enumerate(rows):
+            v = p.y_at_col(r.x)
+            if v is not None and lo - 1e-9 <= v <= hi + 1e-9:
+                continue
+            bad = True
+            if not satisfy(p, r, lo, hi, v, i):
+                raise Retry("the row %r cannot be met (window %s..%s)" % (r, lo, hi))
+        if not bad:
+            break
+    else:
+        raise Retry("rows keep breaking each other's windows")
+    # The stated extremes, reached at a row where the window allows.
+    targets = []
+    for role, (lo, hi, _) in o.clear.items():
+        for t in (lo, hi):
+            cands = [(r, rlo, rhi) for r, st, rlo, rhi in rows if r.role == role]
+            targets.append(([(r.x, r.y - t if role == "bottom" else r.y + t, rlo, rhi) for r, rlo, rhi in cands]))
+    for name, (lo, hi, _) in o.offsets.items():
+        for t in (lo, hi):
+            targets.append([(r.x, r.y + t, rlo, rhi) for r, st, rlo, rhi in rows if r.kind.name == name])
+    for st in o.stretches:
+        for wnd in st.windows:
+            if wnd.inside:
+                continue
+            for t in (wnd.lo, wnd.hi):
+                targets.append([(r.x, t, rlo, rhi) for r, s, rlo, rhi in rows if s is st and wnd.applies(r)])
+    rng.shuffle(targets)
+    targets = [[(x, y, -1e9, 1e9)] for x, y, _ in o.reaches] + targets
+    for cands in targets:
+        cands = [cd for cd in cands if cd[2] - 1e-9 <= cd[1] <= cd[3] + 1e-9]
+        met = [x for x, v, _, _ in cands if p.y_at_col(x) is not None and abs(p.y_at_col(x) - v) <= 0.5]
+        if met:
+            # Already reached: keep it so, with points of its own when the segment that
+            # gives it is long, else by letting no point into that segment.
+            x = met[0]
+            c = col_of(x)
+            if c in p.cols:
+                p.fixed.add(c)
+                continue
+            left, right = p.neighbours(c)
+            v = [cd[1] for cd in cands if cd[0] == x][0]
+            if right - left <= 8 or not attain(p, x, v):
+                p.locked.append((left, right))
+            continue
+        rng.shuffle(cands)
+        if not any(attain(p, x, v) for x, v, _, _ in cands[:12]):
+            raise Retry("no spot reaches %s" % ((cands[0][1],) if cands else "a target"))
+    # The path's extremes as points, when nothing gave them yet.
+    for yv in o.path_y:
+        if yv not in p.cols.values():
+            if not place_anywhere(p, yv):
+                raise Retry("no spot for the extreme %d" % yv)
+    for y, times, _ in o.visits:
+        for _ in range(times):
+            if visits(p, y) >= times:
+                break
+            if not place_anywhere(p, y):
+                raise Retry("no spot for another visit of %d" % y)
+    for x0, x1, lo, hi, _ in o.zigzags:
+        zigzag(p, col_of(x0), col_of(x1), lo, hi, o.points)
+    if len(p.cols) > o.points:
+        raise Retry("more points needed than the count: %d" % len(p.cols))
+    fill(p, o.points)
+    if len(p.cols) != o.points:
+        raise Retry("the filler stopped at %d points" % len(p.cols))
+    return p
+
+
+def visits(p, y):
+    return sum(1 for i, c in enumerate(p.order) if p.cols[c] == y and (i == 0 or p.cols[p.order[i - 1]] != y))
+
+
+def satisfy(p, r, lo, hi, v, upto):
+    """A point at (or near) a row so that the path there comes inside lo..hi, keeping the
+    rows before it (in table order) inside theirs."""
+    c = col_of(r.x)
+    p.upto = upto
+    ys = [y for y in YS if lo - 1e-9 <= y <= hi + 1e-9]
+    if v is not None:
+        ys.sort(key=lambda y: abs(y - v) + p.rng.random() * 60)
+    else:
+        p.rng.shuffle(ys)
+    try:
+        for y in ys:
+            if p.try_put(c, y):
+                return True
+        # Hold the path at the rows the new point would swing it away from.
+        for y in ys[:6]:
+            if put_holding(p, c, y):
+                return True
+        return near(p, r, lo, hi, c)
+    finally:
+        p.upto = None
+
+
+def hold_before(p, c, upto):
+    left, _ = p.neighbours(c)
+    if left is None:
+        return False
+    j = bisect.bisect_left(p.row_cols, c) - 1
+    while j >= 0 and p.row_cols[j] > left:
+        rc = p.row_cols[j]
+        idx = [k for k in p.row_at[rc] if k <= upto]
+        if idx and rc not in p.cols:
+            v = p.y_at_col(GX(rc))
+            lo = max(p.rows[k][2] for k in idx)
+            hi = min(p.rows[k][3] for k in idx)
+            ys = sorted((y for y in YS if lo <= y <= hi), key=lambda y: abs(y - v))
+            p.upto = upto - 1
+            try:
+                for y in ys[:3]:
+                    if p.try_put(rc, y):
+                        return True
+            finally:
+                p.upto = upto
+            return False
+        j -= 1
+    return False
+
+
+def near(p, r, lo, hi, c):
+    """A point a few columns off the row that brings the path at the row inside lo..hi."""
+    for d in (1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 8, -8):
+        cc = c + d
+        for y in YS:
+            if not p.free_col(cc, y):
+                continue
+            p.put(cc, y)
+            vv = p.y_at_col(r.x)
+            p.remove(cc)
+            if vv is None or not lo - 1e-9 <= vv <= hi + 1e-9:
+                continue
+            if put_many_holding(p, [(cc, y)], keep_x=r.x, keep_lo=lo, keep_hi=hi):
+                return True
+    return False
+
+
+def place_anywhere(p, y):
+    cols = list(range(p.order[0] + 1, p.order[-1]))
+    p.rng.shuffle(cols)
+    for c in cols[:3000]:
+        if p.try_put(c, y):
+            return True
+    return False
+
+
+def zigzag(p, c0, c1, lo, hi, budget_total):
+    """Teeth between lo and hi every one to three columns."""
+    ys_lo = [y for y in YS if lo <= y <= lo + 107]
+    ys_hi = [y for y in YS if hi - 107 <= y <= hi]
+    c = c0 + 1
+    while c < c1 and len(p.cols) < budget_total - 15:
+        left, _ = p.neighbours(c)
+        prev = p.cols[left] if left is not None else (lo + hi) / 2
+        ys = ys_hi if prev < (lo + hi) / 2 else ys_lo
+        ys = ys[:]
+        p.rng.shuffle(ys)
+        for y in ys:
+            if p.try_put(c, y):
+                break
+        c += p.rng.randint(1, 3)
+
+
+def turn_gap_ok(p, c, gap):
+    """No two turns of the path within `gap` of each other near column c."""
+    from validate import turn_points
+    j = bisect.bisect_left(p.order, c)
+    lo, hi = max(0, j - 8), min(len(p.order), j + 9)
+    tp = turn_points([Point(GX(k), p.cols[k]) for k in p.order[lo:hi]])
+    return all(b.x - a.x >= gap for a, b in zip(tp, tp[1:]))
+
+
+def fill(p, count):
+    """Filler points up to the count, each between its neighbours' heights (so that the path
+    turns no more often), but for the teeth that bring the turns to the stated number: a
+    tooth in the middle of the path adds two turns, one in its first or last sloping segment
+    adds one."""
+    o = p.o
+    from validate import turns_of
+    want = o.turns
+    tries = 0
+    while len(p.cols) < count and tries < 30000:
+        tries += 1
+        gaps = [(a, b) for a, b in zip(p.order, p.order[1:]) if b - a >= 2]
+        if o.last_longest and gaps and gaps[-1][1] == p.order[-1]:
+            gaps = gaps[:-1]
+        gaps = [(a, b) for a, b in gaps if not any(la <= a and b <= lb for la, lb in p.locked)]
+        if not gaps:
+            break
+        short = want - turns_of(p.pts()) if want is not None else 0
+        tooth = short > 0
+        if tooth and short % 2 == 1:
+            sloped = [(a, b) for a, b in zip(p.order, p.order[1:]) if p.cols[a] != p.cols[b]]
+            ends = {sloped[0], sloped[-1]} if sloped else set()
+            gaps = [g for g in gaps if g in ends]
+            if not gaps:
+                raise Retry("no room for a tooth at the path's ends")
+        weights = [(b - a) ** 2 for a, b in gaps]
+        a, b = p.rng.choices(gaps, weights)[0]
+        c = p.rng.randint(a + 1, b - 1)
+        ya, yb = p.cols[a], p.cols[b]
+        here = ya + (GX(c) - GX(a)) * (yb - ya) / (GX(b) - GX(a))
+        if ya == yb:
+            ys = [ya] if p.in_flat(a, b) and not tooth else []
+        elif tooth:
+            ys = [y for y in YS if not min(ya, yb) <= y <= max(ya, yb)]
+            ys.sort(key=lambda y: abs(y - here))
+            ys = ys[:4]
+        else:
+            ys = [y for y in YS if min(ya, yb) < y < max(ya, yb)]
+            ys.sort(key=lambda y: abs(y - here))
+            ys = ys[:3]
+        p.rng.shuffle(ys)
+        for y in ys:
+            if p.try_put(c, y):
+                if want is not None and turns_of(p.pts()) > want or \
+                        o.turn_gap is not None and not turn_gap_ok(p, c, o.turn_gap):
+                    p.remove(c)
+                    continue
+                break
+    if want is not None and turns_of(p.pts()) != want:
+        raise Retry("the turns come out %d" % turns_of(p.pts()))
+
+
+# ---------------------------------------------------------------------------------------
+
+def make(o, worlds, seed):
+    lv = LevelData(o.n)
+    if o.full:
+        lv.rows = [Row(x, y, k, True) for x, y, k, _ in o.tell_rows]
+        lv.points = [Point(x, y, True) for x, y, _ in o.tell_points]
+        return lv
+    rng = random.Random(seed * 7919 + o.n)
+    placed = Placer(o, worlds, rng).place()
+    rows = assign_heights(o, placed, rng)
+    windows = []
+    mids = {}
+    if o.centred:
+        by_x = {}
+        for r, st in rows:
+            by_x.setdefault(r.x, []).append(r)
+        for x, g in by_x.items():
+            b = [r.y for r in g if r.role == "bottom"]
+            t = [r.y for r in g if r.role == "top"]
+            if b and t:
+                mids[x] = (b[0] + t[0]) / 2
+    for r, st in rows:
+        lo, hi = windows_for(o, r.kind, r.y, st, r.x)
+        if r.x in mids:
+            lo, hi = max(lo, mids[r.x] - o.centred[0]), min(hi, mids[r.x] + o.centred[0])
+        windows.append((r, st, lo, hi))
+    p = build_path(o, windows, rng)
+    lv.rows = [r for r, _ in rows]
+    pinned = {col_of(x) for x, _, _ in o.tell_points} | {col_of(x) for _, x0, x1, _ in o.flats for x in (x0, x1)}
+    lv.points = [Point(GX(c), p.cols[c], c in pinned) for c in p.order]
+    return lv

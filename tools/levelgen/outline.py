@@ -1,0 +1,610 @@
+"""Outline files (levels/outlines/levN.txt): one level's design as declarative lines.
+
+The reference of the form is tools/levelgen/README.md. The reader is strict: any fault
+raises lvdata.Fault with the file, the line and the reason.
+"""
+from lvdata import Fault, lines_of, number, whole, on_grid_y, on_grid_x, YS
+
+
+class Gap:
+    """A spacing between neighbouring row distances.
+    kind 'set': one of `values`; 'range': lo..hi, both ends reached; 'min' / 'max'."""
+
+    def __init__(self, kind, lo=None, hi=None, values=()):
+        self.kind, self.lo, self.hi, self.values = kind, lo, hi, tuple(values)
+
+    def allows(self, d):
+        if self.kind == "set":
+            return d in self.values
+        if self.kind == "range":
+            return self.lo <= d <= self.hi
+        if self.kind == "min":
+            return d >= self.lo
+        return d <= self.hi
+
+    def bounds(self):
+        if self.kind == "set":
+            return min(self.values), max(self.values)
+        if self.kind == "range":
+            return self.lo, self.hi
+        if self.kind == "min":
+            return self.lo, 10 ** 6
+        return 1, self.hi
+
+    def __str__(self):
+        if self.kind == "set":
+            return "/".join(str(v) for v in self.values)
+        if self.kind == "range":
+            return "%d..%d" % (self.lo, self.hi)
+        if self.kind == "min":
+            return "%d.." % self.lo
+        return "..%d" % self.hi
+
+
+class Height:
+    """The height of one row of a position: 'at' y, or 'range' lo..hi (free inside)."""
+
+    def __init__(self, kind, lo, hi=None):
+        self.kind, self.lo, self.hi = kind, lo, hi if hi is not None else lo
+
+    def allows(self, y):
+        return self.lo <= y <= self.hi
+
+    @property
+    def fixed(self):
+        return self.kind == "at"
+
+    def __str__(self):
+        return str(self.lo) if self.fixed else "%d..%d" % (self.lo, self.hi)
+
+
+class Spec:
+    """One row of a position: its kind and height."""
+
+    def __init__(self, kind, height):
+        self.kind, self.height = kind, height
+
+    def __repr__(self):
+        return "%s@%s" % (self.kind.name, self.height)
+
+
+class Item:
+    """A run of positions (each a list of Specs at one distance) with the spacing between
+    neighbours, or a spacing between two runs ('gap' item, positions empty)."""
+
+    def __init__(self, what, positions, gap, line):
+        self.what, self.positions, self.gap, self.line = what, positions, gap, line
+
+
+class Window:
+    """The path's y at a stretch's rows (of one role or kind, or at one height of it, or all;
+    with `span` only the rows between two distances): lo..hi, both ends reached unless
+    `inside`."""
+
+    def __init__(self, lo, hi, who, inside, line, span=None):
+        self.lo, self.hi, self.who, self.inside, self.line = lo, hi, who, inside, line
+        self.span = span
+
+    def applies(self, row):
+        if self.span and not self.span[0] <= row.x <= self.span[1]:
+            return False
+        if self.who is None:
+            return True
+        name, _, y = self.who.partition("@")
+        if y and row.y != int(y):
+            return False
+        return row.kind.name == name or row.kind.role == name
+
+
+class Stretch:
+    def __init__(self, label, x0, x1, loose, line):
+        self.label, self.x0, self.x1, self.loose, self.line = label, x0, x1, loose, line
+        self.items = []
+        self.windows = []
+
+    def positions(self):
+        """The positions in order, but for the rows among a run (placed inside it)."""
+        return [p for it in self.items if it.what != "among" for p in it.positions]
+
+    def amongs(self):
+        return [it for it in self.items if it.what == "among"]
+
+    def row_count(self):
+        return sum(len(p) for it in self.items for p in it.positions)
+
+
+class Outline:
+    def __init__(self, fname):
+        self.fname = fname
+        self.n = None
+        self.seed = 1
+        self.full = False
+        self.facts = {}  # keyword -> line, for the facts given once
+        self.rows = None
+        self.counts = {}  # kind name -> rows
+        self.points = None
+        self.path_x = None
+        self.path_y = None
+        self.first_row = None
+        self.last_row = None
+        self.heights = {}  # kind name -> ('inv', {y: n}) | ('range', lo, hi)
+        self.groups = None  # (pairs, largest, order)
+        self.shared = None  # every x shared by two or more rows
+        self.clear = {}  # 'bottom' | 'top' -> (lo, hi)
+        self.offsets = {}  # kind name -> (lo, hi): path y less row y
+        self.gaps = {}  # 'min' | 'max' | 'median' -> d; 'mode' -> (d, ...)
+        self.empties = []  # (x0, x1, widest, line)
+        self.seg_min = None
+        self.last_longest = False
+        self.last_flat_longest = False
+        self.turns = None
+        self.turn_gap = None  # least distance between two turns of the path
+        self.repeats = []
+        self.flats = []  # (y, x0, x1, line)
+        self.keeps = []  # (lo, hi, x0, x1, line)
+        self.visits = []  # (y, times, line)
+        self.reaches = []  # (x, y, line): the path's y at x
+        self.centred = None  # (d, line): a pair's walls centred on the path within d
+        self.zigzags = []  # (x0, x1, lo, hi, line)
+        self.tell_rows = []  # (x, y, kind, line)
+        self.tell_points = []  # (x, y, line)
+        self.stretches = []
+        self.runner = {}  # what -> ({key: value}, line)
+        self.runner_made = []  # (x, left, line)
+        self.runner_together = []  # ([x, ...], line)
+
+    def line_of(self, key):
+        return self.facts.get(key, 0)
+
+
+ITEM_WORDS = ("run", "alt", "seq", "gap", "among", "path", "path-in")
+
+
+def parse_gap(fname, line, s):
+    if "/" in s:
+        vals = [whole(fname, line, v, "gap") for v in s.split("/")]
+        return Gap("set", values=vals)
+    if ".." in s:
+        a, b = s.split("..", 1)
+        if a and b:
+            lo, hi = whole(fname, line, a, "gap"), whole(fname, line, b, "gap")
+            if hi < lo:
+                raise Fault(fname, line, "gap %s runs backwards" % s)
+            return Gap("range", lo, hi)
+        if a:
+            return Gap("min", lo=whole(fname, line, a, "gap"))
+        if b:
+            return Gap("max", hi=whole(fname, line, b, "gap"))
+    v = whole(fname, line, s, "gap")
+    return Gap("set", values=[v])
+
+
+def parse_y(fname, line, s):
+    if ".." in s:
+        a, b = s.split("..", 1)
+        lo, hi = whole(fname, line, a, "height"), whole(fname, line, b, "height")
+        if not (on_grid_y(lo) and on_grid_y(hi)) or hi < lo:
+            raise Fault(fname, line, "height range %s must run up between grid heights" % s)
+        return Height("range", lo, hi)
+    y = whole(fname, line, s, "height")
+    if not on_grid_y(y):
+        raise Fault(fname, line, "height %d is off the level grid" % y)
+    return Height("at", y)
+
+
+def parse_x(fname, line, s, what="distance"):
+    x = whole(fname, line, s, what)
+    if not on_grid_x(x):
+        raise Fault(fname, line, "%s %d is off the level grid" % (what, x))
+    return x
+
+
+def parse_range(fname, line, s, what, grid_x=False):
+    if ".." not in s:
+        raise Fault(fname, line, "%s must be written LO..HI, not '%s'" % (what, s))
+    a, b = s.split("..", 1)
+    if grid_x:
+        lo, hi = parse_x(fname, line, a, what), parse_x(fname, line, b, what)
+    else:
+        lo, hi = number(fname, line, a, what), number(fname, line, b, what)
+    if hi < lo:
+        raise Fault(fname, line, "%s %s runs backwards" % (what, s))
+    return lo, hi
+
+
+class Reader:
+    def __init__(self, fname, worlds, text=None):
+        self.fname, self.worlds = fname, worlds
+        self.o = Outline(fname)
+        self.text = text
+
+    def fault(self, line, reason):
+        return Fault(self.fname, line, reason)
+
+    def kind(self, line, name):
+        k = self.worlds.resolve(self.o.n, name)
+        if k is None:
+            raise self.fault(line, "no slot of level %d holds '%s' (its slots: %s)" %
+                             (self.o.n, name, " ".join(self.worlds.slots[self.o.n])))
+        return k
+
+    def specs(self, line, s):
+        """'bottom@782+top@142' -> [(kind, [Height, ...])]: a list of heights per row."""
+        out = []
+        for part in s.split("+"):
+            if "@" not in part:
+                raise self.fault(line, "a row is written KIND@HEIGHT, not '%s'" % part)
+            name, ys = part.split("@", 1)
+            out.append((self.kind(line, name), [parse_y(self.fname, line, y) for y in ys.split(",")]))
+        return out
+
+    def expand(self, line, specs, count):
+        """Positions for `count` uses of specs: a list of heights gives one per use."""
+        positions = []
+        for i in range(count):
+            pos = []
+            for kind, hs in specs:
+                if len(hs) not in (1, count):
+                    raise self.fault(line, "%d heights for %d rows of %s" % (len(hs), count, kind.name))
+                pos.append(Spec(kind, hs[i] if len(hs) > 1 else hs[0]))
+            positions.append(pos)
+        return positions
+
+    def once(self, key, line):
+        if key in self.o.facts:
+            raise self.fault(line, "%s given twice (first on line %d)" % (key, self.o.facts[key]))
+        self.o.facts[key] = line
+
+    def want(self, line, w, n, usage):
+        if len(w) != n:
+            raise self.fault(line, "%s takes %s" % (w[0], usage))
+
+    def read(self):
+        o = self.o
+        f = self.fname
+        stretch = None
+        for line, w in lines_of(f, self.text):
+            k = w[0]
+            if o.n is None and k != "level":
+                raise self.fault(line, "the outline must begin with its level line")
+            if k in ITEM_WORDS:
+                if stretch is None:
+                    raise self.fault(line, "%s belongs to a stretch: write a stretch line first" % k)
+                self.item(stretch, line, w)
+                continue
+            if k == "stretch":
+                if len(w) not in (3, 4) or (len(w) == 4 and w[3] != "loose"):
+                    raise self.fault(line, "stretch takes a label, X0..X1 and maybe 'loose'")
+                x0, x1 = parse_range(f, line, w[2], "stretch distances")
+                stretch = Stretch(w[1], x0, x1, len(w) == 4, line)
+                if o.stretches and x0 <= o.stretches[-1].x1:
+                    raise self.fault(line, "stretch %s begins inside the stretch before it" % w[1])
+                o.stretches.append(stretch)
+                continue
+            stretch = None
+            self.fact(line, w)
+        if o.n is None:
+            raise self.fault(0, "no level line")
+        for st in o.stretches:
+            if not any(it.positions for it in st.items):
+                raise self.fault(st.line, "stretch %s holds no rows" % st.label)
+        self.consistency()
+        return o
+
+    def item(self, st, line, w):
+        f = self.fname
+        k = w[0]
+        gap = None
+        if k in ("run", "alt", "seq") and len(w) >= 3 and w[-2] == "gap":
+            gap = parse_gap(f, line, w[-1])
+            w = w[:-2]
+        if k == "run":
+            self.want(line, w, 3, "a count and KIND@HEIGHT[+KIND@HEIGHT...] and maybe gap G")
+            count = whole(f, line, w[1], "count", 1)
+            positions = self.expand(line, self.specs(line, w[2]), count)
+        elif k == "alt":
+            self.want(line, w, 4, "a count, two KIND@HEIGHT and maybe gap G")
+            count = whole(f, line, w[1], "count", 2)
+            a, b = self.specs(line, w[2]), self.specs(line, w[3])
+            na, nb = (count + 1) // 2, count // 2
+            pa, pb = self.expand(line, a, na), self.expand(line, b, nb)
+            positions = [pa[i // 2] if i % 2 == 0 else pb[i // 2] for i in range(count)]
+        elif k == "seq":
+            if len(w) < 2:
+                raise self.fault(line, "seq takes KIND@HEIGHT words and maybe gap G")
+            positions = []
+            for tok in w[1:]:
+                times = 1
+                if "*" in tok:
+                    tok, n = tok.rsplit("*", 1)
+                    times = whole(f, line, n, "repeat", 1)
+                positions += [self.expand(line, self.specs(line, tok), 1)[0] for _ in range(times)]
+        elif k == "among":
+            self.want(line, w, 3, "a count and KIND@HEIGHT")
+            host = [it for it in st.items if it.what != "gap"]
+            if not host or host[-1].what == "among" or len(host[-1].positions) < 2:
+                raise self.fault(line, "among stands after a run of two positions or more")
+            count = whole(f, line, w[1], "count", 1)
+            positions = self.expand(line, self.specs(line, w[2]), count)
+            hosts = {sp.kind.name for pos in host[-1].positions for sp in pos}
+            if any(sp.kind.name in hosts for pos in positions for sp in pos):
+                raise self.fault(line, "the rows among a run are of another kind than the run's")
+            item = Item("among", positions, None, line)
+            item.host = host[-1]
+            st.items.append(item)
+            return
+        elif k == "gap":
+            self.want(line, w, 2, "one spacing")
+            if not st.items or not st.items[-1].positions:
+                raise self.fault(line, "gap stands between two runs of a stretch")
+            st.items.append(Item("gap", [], parse_gap(f, line, w[1]), line))
+            return
+        else:
+            span = None
+            if len(w) >= 4 and w[-2] == "at":
+                span = parse_range(f, line, w[-1], "distances", grid_x=True)
+                w = w[:-2]
+            if len(w) not in (2, 3):
+                raise self.fault(line, "%s takes LO..HI, maybe a role, kind or KIND@HEIGHT, maybe at X0..X1" % k)
+            lo, hi = parse_range(f, line, w[1], "path window")
+            who = None
+            if len(w) == 3:
+                name, _, y = w[2].partition("@")
+                name = name if name in ("bottom", "top", "enemy") else self.kind(line, name).name
+                if y:
+                    parse_y(f, line, y)
+                who = name + ("@" + y if y else "")
+            st.windows.append(Window(lo, hi, who, k == "path-in", line, span))
+            return
+        if len(positions) > 1 and gap is None and k != "seq":
+            raise self.fault(line, "%s of %d rows needs its spacing: gap G" % (k, len(positions)))
+        st.items.append(Item(k, positions, gap, line))
+
+    def fact(self, line, w):
+        o, f = self.o, self.fname
+        k = w[0]
+        if k == "level":
+            self.want(line, w, 2, "one number")
+            self.once(k, line)
+            o.n = whole(f, line, w[1], "level", 1, 50)
+        elif k == "seed":
+            self.want(line, w, 2, "one number")
+            self.once(k, line)
+            o.seed = whole(f, line, w[1], "seed", 0)
+        elif k == "full":
+            self.want(line, w, 1, "nothing")
+            self.once(k, line)
+            o.full = True
+        elif k in ("rows", "points", "first-row", "last-row", "turns", "turn-gap"):
+            self.want(line, w, 2, "one number")
+            self.once(k, line)
+            v = whole(f, line, w[1], k, 0)
+            setattr(o, k.replace("-", "_"), v)
+        elif k in ("path-x", "path-y"):
+            self.want(line, w, 3, "two numbers")
+            self.once(k, line)
+            setattr(o, k.replace("-", "_"), (whole(f, line, w[1], k), whole(f, line, w[2], k)))
+        elif k == "count":
+            if len(w) < 3 or len(w) % 2 == 0:
+                raise self.fault(line, "count takes KIND N pairs")
+            for i in range(1, len(w), 2):
+                kind = self.kind(line, w[i])
+                if kind.name in o.counts:
+                    raise self.fault(line, "count of %s given twice" % kind.name)
+                o.counts[kind.name] = whole(f, line, w[i + 1], "count", 0)
+            self.o.facts.setdefault("count", line)
+        elif k == "heights":
+            if len(w) < 3:
+                raise self.fault(line, "heights takes a kind and Y:N words or LO..HI")
+            kind = self.kind(line, w[1])
+            if kind.name in o.heights:
+                raise self.fault(line, "heights of %s given twice" % kind.name)
+            if len(w) == 3 and ".." in w[2]:
+                lo, hi = parse_range(f, line, w[2], "heights")
+                o.heights[kind.name] = ("range", lo, hi, line)
+            else:
+                inv = {}
+                for s in w[2:]:
+                    if ":" not in s:
+                        raise self.fault(line, "heights are written Y:N, not '%s'" % s)
+                    y, n = s.split(":", 1)
+                    y = whole(f, line, y, "height")
+                    if not on_grid_y(y):
+                        raise self.fault(line, "height %d is off the level grid" % y)
+                    if y in inv:
+                        raise self.fault(line, "height %d given twice" % y)
+                    inv[y] = whole(f, line, n, "count", 1)
+                o.heights[kind.name] = ("inv", inv, line)
+        elif k == "groups":
+            # groups N [largest M] [order bottom-first|top-first]
+            self.once(k, line)
+            if len(w) < 2:
+                raise self.fault(line, "groups takes the number of shared distances")
+            n = whole(f, line, w[1], "groups", 0)
+            largest, order = None, None
+            rest = w[2:]
+            while rest:
+                if rest[0] == "largest" and len(rest) >= 2:
+                    largest = whole(f, line, rest[1], "largest", 2)
+                    rest = rest[2:]
+                elif rest[0] == "order" and len(rest) >= 2 and rest[1] in ("bottom-first", "top-first"):
+                    order = rest[1]
+                    rest = rest[2:]
+                else:
+                    raise self.fault(line, "groups: unknown word '%s'" % rest[0])
+            o.groups = (n, largest, order)
+        elif k == "shared":
+            self.once(k, line)
+            o.shared = [parse_x(f, line, x) for x in w[1:]]
+        elif k == "clear":
+            self.want(line, w, 4, "bottom or top and LO HI")
+            if w[1] not in ("bottom", "top"):
+                raise self.fault(line, "clear is measured from bottom or top walls")
+            if w[1] in o.clear:
+                raise self.fault(line, "clear %s given twice" % w[1])
+            o.clear[w[1]] = (number(f, line, w[2], "clearance"), number(f, line, w[3], "clearance"), line)
+        elif k == "offset":
+            self.want(line, w, 4, "a kind and LO HI (path y less row y)")
+            kind = self.kind(line, w[1])
+            o.offsets[kind.name] = (number(f, line, w[2], "offset"), number(f, line, w[3], "offset"), line)
+        elif k == "gaps":
+            if len(w) < 3:
+                raise self.fault(line, "gaps takes min, max, median or mode and a value")
+            if w[1] not in ("min", "max", "median", "mode"):
+                raise self.fault(line, "gaps: unknown measure '%s'" % w[1])
+            if w[1] in o.gaps:
+                raise self.fault(line, "gaps %s given twice" % w[1])
+            vals = [whole(f, line, v, "gap") for v in w[2:]]
+            if w[1] != "mode" and len(vals) != 1:
+                raise self.fault(line, "gaps %s takes one value" % w[1])
+            o.gaps[w[1]] = (tuple(vals) if w[1] == "mode" else vals[0], line)
+        elif k in ("empty", "widest"):
+            self.want(line, w, 3, "X0 X1")
+            x0, x1 = parse_x(f, line, w[1]), parse_x(f, line, w[2])
+            if x1 <= x0:
+                raise self.fault(line, "%s %d %d runs backwards" % (k, x0, x1))
+            o.empties.append((x0, x1, k == "widest", line))
+        elif k == "segments":
+            if len(w) == 3 and w[1] == "min":
+                self.once("segments min", line)
+                o.seg_min = whole(f, line, w[2], "segment", 1)
+            elif len(w) == 2 and w[1] == "last-longest":
+                o.last_longest = True
+            elif len(w) == 2 and w[1] == "last-flat-longest":
+                o.last_flat_longest = True
+            else:
+                raise self.fault(line, "segments takes min D, last-longest or last-flat-longest")
+        elif k == "repeat":
+            self.once(k, line)
+            o.repeats = [parse_x(f, line, x) for x in w[1:]]
+        elif k == "flat":
+            self.want(line, w, 4, "Y X0 X1")
+            y = parse_y(f, line, w[1]).lo
+            x0, x1 = parse_x(f, line, w[2]), parse_x(f, line, w[3])
+            if x1 <= x0:
+                raise self.fault(line, "flat %d %d runs backwards" % (x0, x1))
+            o.flats.append((y, x0, x1, line))
+        elif k == "keep":
+            self.want(line, w, 4, "LO..HI X0 X1")
+            lo, hi = parse_range(f, line, w[1], "keep")
+            x0, x1 = parse_x(f, line, w[2]), parse_x(f, line, w[3])
+            o.keeps.append((lo, hi, x0, x1, line))
+        elif k == "reach":
+            self.want(line, w, 3, "Y X")
+            o.reaches.append((parse_x(f, line, w[2]), number(f, line, w[1], "height"), line))
+        elif k == "centred":
+            self.want(line, w, 2, "one distance")
+            self.once(k, line)
+            o.centred = (number(f, line, w[1], "distance"), line)
+        elif k == "visits":
+            self.want(line, w, 3, "Y N")
+            o.visits.append((parse_y(f, line, w[1]).lo, whole(f, line, w[2], "visits", 1), line))
+        elif k == "zigzag":
+            self.want(line, w, 4, "LO..HI X0 X1")
+            lo, hi = parse_range(f, line, w[1], "zigzag")
+            o.zigzags.append((parse_x(f, line, w[2]), parse_x(f, line, w[3]), lo, hi, line))
+        elif k == "row":
+            self.want(line, w, 4, "X Y KIND")
+            x = parse_x(f, line, w[1])
+            y = parse_y(f, line, w[2]).lo
+            o.tell_rows.append((x, y, self.kind(line, w[3]), line))
+        elif k == "point":
+            self.want(line, w, 3, "X Y")
+            o.tell_points.append((parse_x(f, line, w[1]), parse_y(f, line, w[2]).lo, line))
+        elif k == "runner":
+            self.runner(line, w)
+        else:
+            raise self.fault(line, "unknown keyword '%s'" % k)
+
+    RUNNER_KEYS = {
+        "candies": (),
+        "first-candy": ("step", "y"),
+        "first-row": ("step", "left", "after"),
+        "end": ("step", "after-last"),
+        "first-pickup": ("candy",),
+        "per-mark": ("max",),
+    }
+
+    def runner(self, line, w):
+        o, f = self.o, self.fname
+        if len(w) < 2:
+            raise self.fault(line, "runner takes a fact")
+        what = w[1]
+        if what == "made":
+            self.want(line, w, 5, "made X left L")
+            if w[3] != "left":
+                raise self.fault(line, "runner made takes X left L")
+            o.runner_made.append((parse_x(f, line, w[2]), number(f, line, w[4], "left"), line))
+            return
+        if what == "together":
+            if len(w) < 4:
+                raise self.fault(line, "runner together takes two distances or more")
+            o.runner_together.append(([parse_x(f, line, x) for x in w[2:]], line))
+            return
+        if what not in self.RUNNER_KEYS:
+            raise self.fault(line, "runner: unknown fact '%s'" % what)
+        if what in o.runner:
+            raise self.fault(line, "runner %s given twice" % what)
+        if what == "candies":
+            self.want(line, w, 3, "one number")
+            o.runner[what] = ({"count": whole(f, line, w[2], "candies", 0)}, line)
+            return
+        vals = {}
+        rest = w[2:]
+        if not rest or len(rest) % 2:
+            raise self.fault(line, "runner %s takes KEY VALUE pairs (%s)" % (what, ", ".join(self.RUNNER_KEYS[what])))
+        for i in range(0, len(rest), 2):
+            if rest[i] not in self.RUNNER_KEYS[what]:
+                raise self.fault(line, "runner %s: unknown key '%s'" % (what, rest[i]))
+            vals[rest[i]] = number(f, line, rest[i + 1], rest[i])
+        o.runner[what] = (vals, line)
+
+    def consistency(self):
+        """The outline's own sums: the stretches' rows against the counts and inventories."""
+        o = self.o
+        if o.full:
+            if o.rows is not None and o.rows != len(o.tell_rows):
+                raise self.fault(o.line_of("rows"), "rows says %d, the level lists %d" % (o.rows, len(o.tell_rows)))
+            if o.points is not None and o.points != len(o.tell_points):
+                raise self.fault(o.line_of("points"), "points says %d, the level lists %d" %
+                                 (o.points, len(o.tell_points)))
+            if not o.stretches:
+                return
+        elif o.rows is None or o.points is None or o.path_x is None or o.path_y is None:
+            raise self.fault(0, "rows, points, path-x and path-y are needed to make a level")
+        if not o.stretches and not o.full:
+            raise self.fault(0, "no stretch: the level's rows come from its stretches")
+        total = sum(st.row_count() for st in o.stretches)
+        if total != o.rows:
+            raise self.fault(o.line_of("rows"), "rows says %d, the stretches hold %d" % (o.rows, total))
+        per = {}
+        fixed = {}
+        for st in o.stretches:
+            for pos in [p for it in st.items for p in it.positions]:
+                for sp in pos:
+                    per[sp.kind.name] = per.get(sp.kind.name, 0) + 1
+                    if sp.height.fixed:
+                        fixed.setdefault(sp.kind.name, {}).setdefault(sp.height.lo, 0)
+                        fixed[sp.kind.name][sp.height.lo] += 1
+        for name, n in o.counts.items():
+            if per.get(name, 0) != n:
+                raise self.fault(o.line_of("count"), "count says %d of %s, the stretches hold %d" %
+                                 (n, name, per.get(name, 0)))
+        for name in per:
+            if o.counts and name not in o.counts:
+                raise self.fault(o.line_of("count"), "the stretches hold %s, which count leaves out" % name)
+        for name, h in o.heights.items():
+            if h[0] != "inv":
+                continue
+            inv, line = h[1], h[2]
+            if sum(inv.values()) != per.get(name, 0):
+                raise self.fault(line, "heights of %s add up to %d, the stretches hold %d" %
+                                 (name, sum(inv.values()), per.get(name, 0)))
+            for y, n in fixed.get(name, {}).items():
+                if n > inv.get(y, 0):
+                    raise self.fault(line, "the stretches put %d rows of %s at %d, heights allow %d" %
+                                     (n, name, y, inv.get(y, 0)))
+
+
+def read_outline(fname, worlds, text=None):
+    return Reader(fname, worlds, text).read()

@@ -1,0 +1,135 @@
+"""Tests of the level tool: strict readers, the validator's refusals, a deterministic
+generator. Run: python3 -m unittest discover -s tools/levelgen -p 'test_*.py'"""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import build  # noqa: E402
+import lvdata  # noqa: E402
+import outline  # noqa: E402
+import validate  # noqa: E402
+
+WORLDS = lvdata.read_worlds()
+
+DATA = """# a small level
+level 7
+rows 3
+points 2
+row! 2440 604 wall1
+row 2440 71 wall2
+row 2689 320 vrag1
+point! 1444 391
+point 4396 320
+"""
+
+OUTLINE = """level 7
+rows 3
+count bottom 1 top 1 vrag1 1
+points 2
+path-x 1444 4396
+path-y 320 391
+stretch 1 2440..2689
+run 1 bottom@604+top@71
+gap 249
+run 1 vrag1@213..356
+"""
+
+
+def edited(text, old, new):
+    assert old in text, old
+    return text.replace(old, new, 1)
+
+
+class Readers(unittest.TestCase):
+    def fault(self, reader, text, line, reason):
+        with self.assertRaises(lvdata.Fault) as c:
+            reader(text)
+        self.assertEqual(c.exception.line, line, str(c.exception))
+        self.assertIn(reason, c.exception.reason)
+        self.assertTrue(str(c.exception).startswith("t.txt"), str(c.exception))
+
+    def test_data_file(self):
+        lv = lvdata.read_level("t.txt", WORLDS, DATA)
+        self.assertEqual([r.kind.name for r in lv.rows], ["wall1", "wall2", "vrag1"])
+        self.assertTrue(lv.rows[0].pinned and not lv.rows[1].pinned)
+        read = lambda t: lvdata.read_level("t.txt", WORLDS, t)  # noqa: E731
+        for old, new, line, reason in [
+            ("row 2689 320 vrag1", "row 2689 320 vrag2", 7, "no slot of level 7 holds 'vrag2'"),
+            ("point 4396 320", "point 2582 320", 7, "outside the candy path"),
+            ("row 2689 320", "row 2404 320", 7, "out of order"),
+            ("point 4396 320", "point 4396 320\npoint 2689 320", 10, "path x decreases"),
+            ("point 4396 320", "point 4397 320", 9, "off the level grid"),
+            ("row 2689 320", "row 2689 300", 7, "off the level grid"),
+            ("rows 3", "rows 4", 3, "rows declares 4, the file has 3"),
+            ("points 2", "points 3", 4, "points declares 3"),
+            ("level 7", "level 0", 2, "level must be a whole number 1 to 50"),
+            ("rows 3", "bonuses 3", 3, "unknown keyword"),
+            ("point! 1444 391", "point! 1444", 8, "point takes x y"),
+        ]:
+            with self.subTest(new):
+                self.fault(read, edited(DATA, old, new), line, reason)
+
+    def test_outline(self):
+        o = outline.read_outline("t.txt", WORLDS, OUTLINE)
+        self.assertEqual(o.stretches[0].row_count(), 3)
+        read = lambda t: outline.read_outline("t.txt", WORLDS, t)  # noqa: E731
+        for old, new, line, reason in [
+            ("rows 3", "rows 4", 2, "rows says 4, the stretches hold 3"),
+            ("count bottom 1", "count bottom 2", 3, "count says 2 of wall1"),
+            ("run 1 vrag1@213..356", "run 1 vrag2@213..356", 10, "no slot of level 7 holds 'vrag2'"),
+            ("run 1 vrag1@213..356", "run 2 vrag1@213..356", 10, "needs its spacing"),
+            ("gap 249", "gap 249 250", 9, "gap takes one spacing"),
+            ("stretch 1 2440..2689", "stretch 1 2689..2440", 7, "runs backwards"),
+            ("run 1 bottom@604+top@71", "run 1 bottom@605+top@71", 8, "off the level grid"),
+            ("path-y 320 391", "path-y 320 391\nheights bottom 604:2", 7, "heights of wall1 add up to 2"),
+            ("path-y 320 391", "path-y 320 391\nflat 391 1444", 7, "flat takes Y X0 X1"),
+            ("path-y 320 391", "path-y 320 391\nwobble 3", 7, "unknown keyword 'wobble'"),
+            ("level 7\n", "rows 1\nlevel 7\n", 1, "begin with its level line"),
+        ]:
+            with self.subTest(new):
+                self.fault(read, edited(OUTLINE, old, new), line, reason)
+
+    def test_worlds(self):
+        text = open(lvdata.WORLDS).read()
+        read = lambda t: lvdata.read_worlds("t.txt", t)  # noqa: E731
+        self.assertEqual(read(text).slots[43][-1], "vrag3")
+        self.fault(read, edited(text, "tier 40-50 9", "tier 40-49 9"), 0, "no tier for level 50")
+        self.fault(read, edited(text, "slots 6-10 wall1 wall2 vrag1", "slots 6-10 wall1 wall2 vrag8"),
+                   text[:text.index("slots 6-10")].count("\n") + 1, "unknown kind 'vrag8'")
+
+
+class Validator(unittest.TestCase):
+    def setUp(self):
+        self.o = outline.read_outline("t.txt", WORLDS, OUTLINE)
+
+    def errs(self, data):
+        return validate.check(self.o, lvdata.read_level("d.txt", WORLDS, data), WORLDS)
+
+    def test_keeps_and_refuses(self):
+        self.assertEqual(self.errs(DATA), [])
+        for old, new, line in [
+            ("row 2689 320 vrag1", "row 2724 320 vrag1", 7),      # beyond its stretch
+            ("row 2689 320 vrag1", "row 2689 391 vrag1", 10),     # outside its height range
+            ("row 2440 71 wall2", "row 2440 36 wall2", 8),        # not the stated height
+            ("points 2", "points 3", 4),                          # the point count
+        ]:
+            data = edited(DATA, old, new)
+            if new == "points 3":
+                data = edited(data, "point 4396 320", "point 2689 356\npoint 4396 320")
+            with self.subTest(new):
+                self.assertIn(line, [ln for ln, _ in self.errs(data)])
+
+
+class Generator(unittest.TestCase):
+    def test_same_seed_same_level(self):
+        o = outline.read_outline(lvdata.outline_file(4), WORLDS)
+        seed = lvdata.read_level(lvdata.data_file(4), WORLDS).seed
+        a = lvdata.render_level(build.make(o, WORLDS, seed), "")
+        b = lvdata.render_level(build.make(o, WORLDS, seed), "")
+        self.assertEqual(a, b)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,441 @@
+"""The validator: a level's data against its outline, statement by statement.
+
+check(o, lv, worlds) answers a list of (outline line, reason); an empty list means the data
+keeps every statement of the outline and the rules every level keeps (grid, order, candy
+marks, reachability).
+"""
+import math
+import statistics
+
+from lvdata import is_mark, path_at
+import runner
+
+
+def gaps_of(xs):
+    xs = sorted(set(xs))
+    return [b - a for a, b in zip(xs, xs[1:])]
+
+
+def turns_of(pts):
+    """Changes of vertical direction along the path (level segments do not count)."""
+    signs = [1 if b.y > a.y else -1 for a, b in zip(pts, pts[1:]) if b.y != a.y]
+    return sum(1 for a, b in zip(signs, signs[1:]) if a != b)
+
+
+def turn_points(pts):
+    """The points at which the path changes vertical direction (level runs count at their
+    first point)."""
+    out = []
+    last_sign, last_change = None, None
+    for a, b in zip(pts, pts[1:]):
+        if b.y == a.y:
+            continue
+        sign = 1 if b.y > a.y else -1
+        if last_sign is not None and sign != last_sign:
+            out.append(last_change)
+        last_sign, last_change = sign, b
+    return out
+
+
+def flats_of(pts):
+    """Level stretches: (y, x0, x1) of each maximal run of two or more points at one y."""
+    out = []
+    i = 0
+    while i < len(pts) - 1:
+        j = i
+        while j + 1 < len(pts) and pts[j + 1].y == pts[i].y:
+            j += 1
+        if j > i:
+            out.append((pts[i].y, pts[i].x, pts[j].x))
+        i = max(j, i + 1)
+    return out
+
+
+def clearance(row, pts):
+    """How far the path runs from a wall row: above a bottom wall, below a top wall."""
+    v = path_at(pts, row.x)
+    if v is None:
+        return None
+    return row.y - v if row.role == "bottom" else v - row.y
+
+
+def in_range(vals, lo, hi, attain=True):
+    """vals inside lo..hi (within rounding), and with attain both ends reached."""
+    if not vals:
+        return "none to measure"
+    mn, mx = min(vals), max(vals)
+    if mn < lo - 0.5 or mx > hi + 0.5:
+        return "runs %.2f..%.2f, outside %s..%s" % (mn, mx, lo, hi)
+    if attain and (abs(mn - lo) > 0.5 or abs(mx - hi) > 0.5):
+        return "runs %.2f..%.2f, not %s..%s" % (mn, mx, lo, hi)
+    return None
+
+
+def last_candy_mark(pts):
+    last = pts[-1].x
+    k = 0
+    while 1450 + 100 * (k + 1) < last:
+        k += 1
+    return 1450 + 100 * k
+
+
+class Checker:
+    def __init__(self, o, lv, worlds):
+        self.o, self.lv, self.w = o, lv, worlds
+        self.errs = []
+
+    def err(self, line, msg):
+        self.errs.append((line, msg))
+
+    def run(self):
+        o, lv = self.o, self.lv
+        if lv.n != o.n:
+            self.err(o.line_of("level"), "the data is level %d" % lv.n)
+            return self.errs
+        self.rules()
+        if o.full:
+            self.full()
+        self.record()
+        self.path()
+        self.tells()
+        if o.stretches:
+            self.stretches()
+        self.runner_facts()
+        return self.errs
+
+    # Rules of every level.
+    def rules(self):
+        lv = self.lv
+        pts = lv.points
+        for p in pts:
+            if is_mark(p.x):
+                self.err(0, "point %r lies on a candy mark" % p)
+        repeats = [b.x for a, b in zip(pts, pts[1:]) if a.x == b.x]
+        if repeats != list(self.o.repeats):
+            self.err(self.o.line_of("repeat"), "points share an x at %s, the outline says %s" %
+                     (repeats or "none", self.o.repeats or "none"))
+        mark = last_candy_mark(pts)
+        if len(pts) >= 2 and pts[-2].x >= mark:
+            self.err(0, "the last candy mark %d lies before the second last point" % mark)
+        if lv.rows and lv.rows[-1].x > mark - 1150:
+            self.err(0, "the last row %r is due less than 1150 before the last candy mark %d" %
+                     (lv.rows[-1], mark))
+
+    def full(self):
+        o, lv = self.o, self.lv
+        want = [(x, y, k.name) for x, y, k, _ in o.tell_rows]
+        have = [r.key() for r in lv.rows]
+        if want != have:
+            self.err(o.line_of("full"), "the rows are not the level's list")
+        if [(x, y) for x, y, _ in o.tell_points] != [(p.x, p.y) for p in lv.points]:
+            self.err(o.line_of("full"), "the points are not the level's list")
+        if not all(r.pinned for r in lv.rows) or not all(p.pinned for p in lv.points):
+            self.err(o.line_of("full"), "every row and point of a level given in full is pinned")
+
+    def record(self):
+        o, lv = self.o, self.lv
+        rows, pts = lv.rows, lv.points
+        if o.rows is not None and len(rows) != o.rows:
+            self.err(o.line_of("rows"), "the data has %d rows" % len(rows))
+        if o.points is not None and len(pts) != o.points:
+            self.err(o.line_of("points"), "the data has %d points" % len(pts))
+        per = {}
+        for r in rows:
+            per[r.kind.name] = per.get(r.kind.name, 0) + 1
+        for name, n in o.counts.items():
+            if per.get(name, 0) != n:
+                self.err(o.line_of("count"), "the data has %d rows of %s" % (per.get(name, 0), name))
+        if o.counts and set(per) - set(o.counts):
+            self.err(o.line_of("count"), "the data has rows of %s" % sorted(set(per) - set(o.counts)))
+        if o.path_x and (pts[0].x, pts[-1].x) != tuple(o.path_x):
+            self.err(o.line_of("path-x"), "the path runs %d..%d" % (pts[0].x, pts[-1].x))
+        ys = [p.y for p in pts]
+        if o.path_y and (min(ys), max(ys)) != tuple(o.path_y):
+            self.err(o.line_of("path-y"), "the path's y runs %d..%d" % (min(ys), max(ys)))
+        if o.first_row is not None and (not rows or rows[0].x != o.first_row):
+            self.err(o.line_of("first-row"), "the first row is %r" % (rows[0] if rows else None))
+        if o.last_row is not None and (not rows or rows[-1].x != o.last_row):
+            self.err(o.line_of("last-row"), "the last row is %r" % (rows[-1] if rows else None))
+        for name, h in o.heights.items():
+            ys = [r.y for r in rows if r.kind.name == name]
+            if h[0] == "inv":
+                inv = {}
+                for y in ys:
+                    inv[y] = inv.get(y, 0) + 1
+                if inv != h[1]:
+                    self.err(h[2], "the data's heights of %s are %s" %
+                             (name, " ".join("%d:%d" % kv for kv in sorted(inv.items()))))
+            else:
+                e = in_range(ys, h[1], h[2])
+                if e:
+                    self.err(h[3], "heights of %s %s" % (name, e))
+        # Rows of one distance.
+        by_x = {}
+        for r in rows:
+            by_x.setdefault(r.x, []).append(r)
+        shared = sorted(x for x, g in by_x.items() if len(g) > 1)
+        if o.groups:
+            n, largest, order = o.groups
+            if len(shared) != n:
+                self.err(o.line_of("groups"), "%d distances are shared" % len(shared))
+            big = max((len(g) for g in by_x.values()), default=0)
+            if largest is not None and big != largest:
+                self.err(o.line_of("groups"), "the largest group holds %d rows" % big)
+            if order:
+                first = "bottom" if order == "bottom-first" else "top"
+                for x in shared:
+                    walls = [r for r in by_x[x] if r.role != "enemy"]
+                    if len(walls) == 2 and walls[0].role != first:
+                        self.err(o.line_of("groups"), "the rows at %d come %s first" % (x, walls[0].role))
+        if o.shared is not None and shared != sorted(o.shared):
+            self.err(o.line_of("shared"), "the shared distances are %s" % shared)
+        # Clearance and offsets.
+        for role, (lo, hi, line) in o.clear.items():
+            vals = [clearance(r, pts) for r in rows if r.role == role]
+            e = in_range(vals, lo, hi)
+            if e:
+                self.err(line, "the path's clearance from %s walls %s" % (role, e))
+        for name, (lo, hi, line) in o.offsets.items():
+            vals = [path_at(pts, r.x) - r.y for r in rows if r.kind.name == name]
+            e = in_range(vals, lo, hi)
+            if e:
+                self.err(line, "%s stands from the path %s" % (name, e))
+        # Spacing.
+        g = gaps_of([r.x for r in rows])
+        if g:
+            for what, (v, line) in o.gaps.items():
+                if what == "min" and min(g) < v:
+                    self.err(line, "rows stand %d apart" % min(g))
+                elif what == "max" and max(g) > v:
+                    self.err(line, "rows stand %d apart" % max(g))
+                elif what == "median" and abs(statistics.median(g) - v) > 1:
+                    self.err(line, "the median gap is %s" % statistics.median(g))
+                elif what == "mode":
+                    counts = {}
+                    for d in g:
+                        counts[d] = counts.get(d, 0) + 1
+                    top = max(counts.values())
+                    best = max(sum(counts.get(d, 0) for d in v), 0)
+                    other = max((c for d, c in counts.items() if d not in v), default=0)
+                    if best < other or top > best and not any(counts.get(d) == top for d in v):
+                        self.err(line, "the most frequent gap is not %s" % "/".join(map(str, v)))
+        xs = sorted(by_x)
+        for x0, x1, widest, line in o.empties:
+            if x0 not in by_x or x1 not in by_x or any(x0 < x < x1 for x in xs):
+                self.err(line, "rows do not stand at %d and %d with none between" % (x0, x1))
+            elif widest and max(g) != x1 - x0:
+                self.err(line, "the widest gap is %d" % max(g))
+
+    def path(self):
+        o, pts = self.o, self.lv.points
+        segs = [math.hypot(b.x - a.x, b.y - a.y) for a, b in zip(pts, pts[1:])]
+        if o.seg_min is not None and min(segs) < o.seg_min:
+            i = segs.index(min(segs))
+            self.err(o.line_of("segments min"), "points %r and %r lie %.1f apart" % (pts[i], pts[i + 1], segs[i]))
+        if o.last_longest and any(s >= segs[-1] for s in segs[:-1]):
+            self.err(0, "the last segment is not the longest")
+        flats = flats_of(pts)
+        if o.last_flat_longest:
+            if not flats or flats[-1][2] != pts[-1].x or any(
+                    f[2] - f[1] >= flats[-1][2] - flats[-1][1] for f in flats[:-1]):
+                self.err(0, "the path does not end with its longest level stretch")
+        if o.turns is not None and turns_of(pts) != o.turns:
+            self.err(o.line_of("turns"), "the path turns %d times" % turns_of(pts))
+        if o.turn_gap is not None:
+            tp = turn_points(pts)
+            close = [(a.x, b.x) for a, b in zip(tp, tp[1:]) if b.x - a.x < o.turn_gap]
+            if close:
+                self.err(o.line_of("turn-gap"), "the path turns at %d and again at %d" % close[0])
+        for y, x0, x1, line in o.flats:
+            if not any(f[0] == y and f[1] <= x0 and x1 <= f[2] for f in flats) or \
+                    not any(p.x == x0 for p in pts) or not any(p.x == x1 for p in pts):
+                self.err(line, "the path is not level at %d from %d to %d" % (y, x0, x1))
+        for lo, hi, x0, x1, line in o.keeps:
+            vals = [p.y for p in pts if x0 <= p.x <= x1] + [path_at(pts, x0), path_at(pts, x1)]
+            e = in_range([v for v in vals if v is not None], lo, hi, attain=False)
+            if e:
+                self.err(line, "the path %s" % e)
+        for y, times, line in o.visits:
+            n = sum(1 for i, p in enumerate(pts) if p.y == y and (i == 0 or pts[i - 1].y != y))
+            if n != times:
+                self.err(line, "the path reaches %d %d times" % (y, n))
+        for x, y, line in o.reaches:
+            v = path_at(pts, x)
+            if v is None or abs(v - y) > 0.5:
+                self.err(line, "the path at %d lies at %s" % (x, v))
+        if o.centred:
+            d, line = o.centred
+            by_x = {}
+            for r in self.lv.rows:
+                by_x.setdefault(r.x, []).append(r)
+            for x, g in sorted(by_x.items()):
+                b = [r.y for r in g if r.role == "bottom"]
+                t = [r.y for r in g if r.role == "top"]
+                if b and t and abs(path_at(pts, x) - (b[0] + t[0]) / 2) > d:
+                    self.err(line, "the pair at %d stands %.1f off the path" % (x, path_at(pts, x) - (b[0] + t[0]) / 2))
+        for x0, x1, lo, hi, line in o.zigzags:
+            inside = [p for p in pts if x0 <= p.x <= x1]
+            if any(not lo <= p.y <= hi for p in inside):
+                self.err(line, "the zigzag leaves %s..%s" % (lo, hi))
+            if turns_of(inside) < len(inside) * 2 // 3:
+                self.err(line, "the path turns only %d times over %d points" % (turns_of(inside), len(inside)))
+
+    def tells(self):
+        o, lv = self.o, self.lv
+        k = 0
+        for x, y, kind, line in o.tell_rows:
+            while k < len(lv.rows) and lv.rows[k].key() != (x, y, kind.name):
+                k += 1
+            if k == len(lv.rows):
+                self.err(line, "row (%d, %d, %s) is missing or out of order" % (x, y, kind.name))
+                k = 0
+            elif not lv.rows[k].pinned:
+                self.err(line, "row (%d, %d, %s) is not pinned" % (x, y, kind.name))
+        k = 0
+        for x, y, line in o.tell_points:
+            while k < len(lv.points) and (lv.points[k].x, lv.points[k].y) != (x, y):
+                k += 1
+            if k == len(lv.points):
+                self.err(line, "point (%d, %d) is missing or out of order" % (x, y))
+                k = 0
+            elif not lv.points[k].pinned:
+                self.err(line, "point (%d, %d) is not pinned" % (x, y))
+
+    def stretches(self):
+        o, lv = self.o, self.lv
+        pts = lv.points
+        covered = set()
+        for st in o.stretches:
+            rows = [(i, r) for i, r in enumerate(lv.rows) if st.x0 <= r.x <= st.x1]
+            covered.update(i for i, _ in rows)
+            rows = [r for _, r in rows]
+            self.stretch(st, rows, pts)
+        for i, r in enumerate(lv.rows):
+            if i not in covered:
+                self.err(0, "row %r lies in no stretch" % r)
+
+    def stretch(self, st, rows, pts):
+        want = st.positions()
+        label = "stretch %s" % st.label
+        among_rows = []
+        if st.amongs():
+            main_kinds = {sp.kind.name for pos in want for sp in pos}
+            among_kinds = {sp.kind.name for it in st.amongs() for pos in it.positions for sp in pos}
+            among_rows = [r for r in rows if r.kind.name in among_kinds - main_kinds]
+            rows = [r for r in rows if r not in among_rows]
+        all_rows = rows + among_rows
+        groups = []
+        for r in rows:
+            if groups and groups[-1][0].x == r.x:
+                groups[-1].append(r)
+            else:
+                groups.append([r])
+        if len(groups) != len(want) or any(len(a) != len(b) for a, b in zip(groups, want)):
+            self.err(st.line, "%s: the data has %d rows at %d distances, the outline %d at %d" %
+                     (label, len(rows), len(groups), st.row_count(), len(want)))
+            return
+        if not st.loose and (groups[0][0].x != st.x0 or groups[-1][0].x != st.x1):
+            self.err(st.line, "%s: its rows run %d..%d" % (label, groups[0][0].x, groups[-1][0].x))
+        # Positions item by item, with the spacing inside each item and the gap items between.
+        idx = 0
+        pending_gap = None
+        spans = {}
+        for it in st.items:
+            if it.what == "gap":
+                pending_gap = it
+                continue
+            if it.what == "among":
+                lo, hi = spans[id(it.host)]
+                mine = [r for r in among_rows if any(sp.kind is r.kind for pos in it.positions for sp in pos)]
+                host_x = {g[0].x for g in groups}
+                if len(mine) != len(it.positions) or any(not lo < r.x < hi or r.x in host_x for r in mine):
+                    self.err(it.line, "%s: %d rows among the run, not %d inside it at their own distances" %
+                             (label, len(mine), len(it.positions)))
+                for r in mine:
+                    if not any(sp.height.allows(r.y) for pos in it.positions for sp in pos):
+                        self.err(it.line, "%s: row %r is not %s" % (label, r, it.positions[0][0]))
+                continue
+            n = len(it.positions)
+            mine = groups[idx:idx + n]
+            for spec_pos, g in zip(it.positions, mine):
+                for sp, r in zip(spec_pos, g):
+                    if sp.kind is not r.kind or not sp.height.allows(r.y):
+                        self.err(it.line, "%s: row %r is not %s" % (label, r, sp))
+            ds = [b[0].x - a[0].x for a, b in zip(mine, mine[1:])]
+            if it.gap and ds:
+                bad = [d for d in ds if not it.gap.allows(d)]
+                if bad:
+                    self.err(it.line, "%s: gaps %s outside %s" % (label, bad, it.gap))
+                elif it.gap.kind == "range" and (min(ds) != it.gap.lo or max(ds) != it.gap.hi):
+                    self.err(it.line, "%s: gaps run %d..%d, not %s" % (label, min(ds), max(ds), it.gap))
+            if pending_gap is not None and idx > 0:
+                d = mine[0][0].x - groups[idx - 1][0].x
+                if not pending_gap.gap.allows(d):
+                    self.err(pending_gap.line, "%s: the gap is %d, not %s" % (label, d, pending_gap.gap))
+            pending_gap = None
+            if mine:
+                spans[id(it)] = (mine[0][0].x, mine[-1][0].x)
+            idx += n
+        for wnd in st.windows:
+            vals = [path_at(pts, r.x) for r in all_rows if wnd.applies(r)]
+            e = in_range(vals, wnd.lo, wnd.hi, attain=not wnd.inside)
+            if e:
+                self.err(wnd.line, "%s: the path at its rows %s" % (label, e))
+
+    def runner_facts(self):
+        o, lv = self.o, self.lv
+        if not (o.runner or o.runner_made or o.runner_together):
+            return
+        run = runner.model(lv, self.w)
+        for what, (vals, line) in o.runner.items():
+            if what == "candies":
+                if len(run.candies) != vals["count"]:
+                    self.err(line, "the level lays %d candies" % len(run.candies))
+            elif what == "first-candy":
+                c = run.candies[0]
+                if "step" in vals and c.step != vals["step"]:
+                    self.err(line, "the first candy comes in step %d" % c.step)
+                if "y" in vals and abs(c.y - vals["y"]) > 0.006:
+                    self.err(line, "the first candy lies at y %.2f" % c.y)
+            elif what == "first-row":
+                r = run.rows[0]
+                if "step" in vals and r.step != vals["step"]:
+                    self.err(line, "the first row comes in step %d" % r.step)
+                if "left" in vals and 1400 - r.x != vals["left"]:
+                    self.err(line, "the first row comes %d left of 1400" % (1400 - r.x))
+                if "after" in vals:
+                    before = sum(1 for c in run.candies if c.step < r.step)
+                    if before != vals["after"]:
+                        self.err(line, "the first row comes after %d candies" % before)
+            elif what == "end":
+                if "step" in vals and run.end.step != vals["step"]:
+                    self.err(line, "the end object comes in step %d" % run.end.step)
+                if "after-last" in vals and run.end.step - run.candies[-1].step != vals["after-last"]:
+                    self.err(line, "the end object comes %d steps after the last candy" %
+                             (run.end.step - run.candies[-1].step))
+            elif what == "per-mark":
+                per = {}
+                for m in run.rows:
+                    per[m.step] = per.get(m.step, 0) + 1
+                if per and max(per.values()) > vals["max"]:
+                    self.err(line, "a mark creates %d rows" % max(per.values()))
+            elif what == "first-pickup":
+                if self.w.tiers[lv.n] == 0 or vals["candy"] != 40 or len(run.candies) < 40:
+                    self.err(line, "the first pickup comes with the 40th candy on a level with a tier")
+        by_x = {}
+        for r, m in zip(lv.rows, run.rows):
+            by_x.setdefault(r.x, []).append(m)
+        for x, left, line in o.runner_made:
+            ms = by_x.get(x)
+            if not ms or any(1400 - m.x != left for m in ms):
+                self.err(line, "the row at %d comes %s left of 1400" % (x, [1400 - m.x for m in ms or []]))
+        for xs, line in o.runner_together:
+            steps = {m.step for x in xs for m in by_x.get(x, [])}
+            if len(steps) != 1 or any(x not in by_x for x in xs):
+                self.err(line, "rows at %s come in steps %s" % (xs, sorted(steps)))
+        if run.unmade:
+            self.err(0, "%d rows are never made" % run.unmade)
+
+
+def check(o, lv, worlds):
+    return Checker(o, lv, worlds).run()
