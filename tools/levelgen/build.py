@@ -13,6 +13,7 @@ work out (the caller then tries the next seed). Every level goes through the sam
 Nothing here knows a level: what differs between levels is in their outlines.
 """
 import bisect
+import itertools
 import math
 import random
 
@@ -219,7 +220,7 @@ class _At:
         self.kind, self.y, self.x = kind, y, x
 
 
-def windows_for(o, kind, y, st, x=None):
+def windows_for(o, kind, y, st, x=None, hints=False):
     """The path's window at a row: clearance from a wall, offset from an enemy, the
     stretch's windows, the path's range."""
     lo, hi = o.path_y if o.path_y else (0, 782)
@@ -232,6 +233,21 @@ def windows_for(o, kind, y, st, x=None):
     if kind.name in o.offsets:
         a, b, _ = o.offsets[kind.name]
         lo, hi = max(lo, y + a), min(hi, y + b)
+    if x is not None and hints:
+        # Where the outline already fixes the path (level stretches, reached heights,
+        # telling points), a row's height must leave it its place.
+        for fy, x0, x1, _ in o.flats:
+            if x0 <= x <= x1:
+                lo, hi = max(lo, fy - 0.5), min(hi, fy + 0.5)
+        for rx, ry, _ in o.reaches:
+            if rx == x:
+                lo, hi = max(lo, ry - 0.5), min(hi, ry + 0.5)
+        for klo, khi, x0, x1, _ in o.keeps:
+            if x0 <= x <= x1:
+                lo, hi = max(lo, klo), min(hi, khi)
+        for px, py, _ in o.tell_points:
+            if px == x:
+                lo, hi = max(lo, py - 0.5), min(hi, py + 0.5)
     if st is not None:
         for wnd in st.windows:
             if x is None and wnd.span is not None:
@@ -245,9 +261,12 @@ def assign_heights(o, placed, rng):
     """Heights of the free rows, from what each kind's inventory leaves after the fixed
     ones, keeping every group's window open."""
     pools = {}
+    allowed = {}
     for name, h in o.heights.items():
         if h[0] == "inv":
             pools[name] = dict(h[1])
+        elif h[0] == "set":
+            allowed[name] = set(h[1])
     for c, specs, st in placed:
         for sp, forced in specs:
             y = forced if forced is not None else (sp.height.lo if sp.height.fixed else None)
@@ -266,30 +285,39 @@ def assign_heights(o, placed, rng):
     for i in order:
         c, specs, st = placed[i]
         lo, hi = -1e9, 1e9
-        ys = []
+        choices = []  # per spec: candidate heights
         for sp, forced in specs:
             if forced is not None or sp.height.fixed:
-                y = forced if forced is not None else sp.height.lo
+                choices.append([forced if forced is not None else sp.height.lo])
             else:
                 pool = pools.get(sp.kind.name)
-                cands = [y for y in YS if sp.height.allows(y) and (pool is None or pool.get(y, 0) > 0)]
-                good = []
-                for y in cands:
-                    a, b = windows_for(o, sp.kind, y, st, GX(c))
-                    if max(a, lo) <= min(b, hi):
-                        good.append(y)
-                if not good:
-                    raise Retry("heights: no height of %s keeps the window open" % sp.kind.name)
-                weights = [pool[y] if pool else 1 for y in good]
-                y = rng.choices(good, weights)[0]
-                if pool is not None:
-                    pool[y] -= 1
-            a, b = windows_for(o, sp.kind, y, st, GX(c))
-            lo, hi = max(lo, a), min(hi, b)
-            ys.append(y)
-        if lo > hi:
-            raise Retry("heights: a group's windows do not meet at %d" % GX(c))
-        result[i] = ys
+                choices.append([y for y in YS if sp.height.allows(y) and (pool is None or pool.get(y, 0) > 0)
+                                and (sp.kind.name not in allowed or y in allowed[sp.kind.name])])
+        combos = []
+        for combo in itertools.islice(itertools.product(*choices), 3000):
+            a, b = -1e9, 1e9
+            for (sp, _), y in zip(specs, combo):
+                wa, wb = windows_for(o, sp.kind, y, st, GX(c), hints=True)
+                a, b = max(a, wa), min(b, wb)
+            if not any(a <= y <= b for y in YS) and b - a < 8 and not any(rx == GX(c) for rx, _, _ in o.reaches):
+                continue  # leave the path a grid height to stand at
+            need = {}
+            for (sp, forced), y in zip(specs, combo):
+                if forced is None and not sp.height.fixed and sp.kind.name in pools:
+                    need[(sp.kind.name, y)] = need.get((sp.kind.name, y), 0) + 1
+            if any(pools[k].get(y, 0) < n for (k, y), n in need.items()):
+                continue
+            weight = 1
+            for (k, y), n in need.items():
+                weight *= pools[k][y]
+            combos.append((combo, weight))
+        if not combos:
+            raise Retry("heights: no heights leave the path a window at %d" % GX(c))
+        combo = rng.choices([cb for cb, _ in combos], [wt for _, wt in combos])[0]
+        for (sp, forced), y in zip(specs, combo):
+            if forced is None and not sp.height.fixed and sp.kind.name in pools:
+                pools[sp.kind.name][y] -= 1
+        result[i] = list(combo)
     tells = {(x, y, k.name) for x, y, k, _ in o.tell_rows}
     for i, (c, specs, st) in enumerate(placed):
         for (sp, forced), y in zip(specs, result[i]):
@@ -326,6 +354,9 @@ class Path:
             k += 1
         self.last_mark = 1450 + 100 * k  # the last mark that lays a candy
         self.last_col = col_of(last)
+        # Heights whose visits the outline counts: only the visits themselves go there.
+        self.rare = {y for y, _, _ in o.visits}
+        self.allow_rare = False
 
     # Points
     def pts(self):
@@ -368,6 +399,8 @@ class Path:
         if GX(c) >= self.last_mark and c != self.last_col:
             return False  # the last candy lies between the path's last two points
         if not self.ylo <= y <= self.yhi:
+            return False
+        if y in self.rare and not self.allow_rare:
             return False
         # A point at a row's own distance meets that row's window.
         for k in self.row_at.get(c, ()):
@@ -612,10 +645,14 @@ def build_path(o, rows, rng):
     # The stated extremes, reached at a row where the window allows.
     targets = []
     for role, (lo, hi, _) in o.clear.items():
+        if not o.clear_attained[role]:
+            continue
         for t in (lo, hi):
             cands = [(r, rlo, rhi) for r, st, rlo, rhi in rows if r.role == role]
             targets.append(([(r.x, r.y - t if role == "bottom" else r.y + t, rlo, rhi) for r, rlo, rhi in cands]))
     for name, (lo, hi, _) in o.offsets.items():
+        if not o.offset_attained[name]:
+            continue
         for t in (lo, hi):
             targets.append([(r.x, r.y + t, rlo, rhi) for r, st, rlo, rhi in rows if r.kind.name == name])
     for st in o.stretches:
@@ -643,7 +680,10 @@ def build_path(o, rows, rng):
                 p.locked.append((left, right))
             continue
         rng.shuffle(cands)
-        if not any(attain(p, x, v) for x, v, _, _ in cands[:12]):
+        p.allow_rare = True  # a stated extreme may stand at a counted height
+        ok = any(attain(p, x, v) for x, v, _, _ in cands[:12])
+        p.allow_rare = False
+        if not ok:
             raise Retry("no spot reaches %s" % ((cands[0][1],) if cands else "a target"))
     # The path's extremes as points, when nothing gave them yet.
     for yv in o.path_y:
@@ -654,7 +694,10 @@ def build_path(o, rows, rng):
         for _ in range(times):
             if visits(p, y) >= times:
                 break
-            if not place_anywhere(p, y):
+            p.allow_rare = True
+            placed = place_anywhere(p, y)
+            p.allow_rare = False
+            if not placed:
                 raise Retry("no spot for another visit of %d" % y)
     for x0, x1, lo, hi, _ in o.zigzags:
         zigzag(p, col_of(x0), col_of(x1), lo, hi, o.points)
@@ -720,7 +763,7 @@ def hold_before(p, c, upto):
 
 def near(p, r, lo, hi, c):
     """A point a few columns off the row that brings the path at the row inside lo..hi."""
-    for d in (1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 8, -8):
+    for d in (1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 8, -8, 10, -10, 12, -12, 15, -15):
         cc = c + d
         for y in YS:
             if not p.free_col(cc, y):
@@ -795,6 +838,11 @@ def fill(p, count):
             gaps = [g for g in gaps if g in ends]
             if not gaps:
                 raise Retry("no room for a tooth at the path's ends")
+        elif o.last_longest:
+            last_len = GX(p.order[-1]) - GX(p.order[-2])
+            long = [(a, b) for a, b in gaps if GX(b) - GX(a) >= last_len]
+            if long and p.rng.random() < 0.7:
+                gaps = long
         weights = [(b - a) ** 2 for a, b in gaps]
         a, b = p.rng.choices(gaps, weights)[0]
         c = p.rng.randint(a + 1, b - 1)
@@ -808,6 +856,9 @@ def fill(p, count):
             ys = ys[:4]
         else:
             ys = [y for y in YS if min(ya, yb) < y < max(ya, yb)]
+            if not ys and want is None:
+                # Neighbours one grid step apart: a small bend, as the turns are free.
+                ys = [y for y in YS if y != ya and y != yb]
             ys.sort(key=lambda y: abs(y - here))
             ys = ys[:3]
         p.rng.shuffle(ys)
@@ -844,10 +895,15 @@ def make(o, worlds, seed):
             t = [r.y for r in g if r.role == "top"]
             if b and t:
                 mids[x] = (b[0] + t[0]) / 2
+    at_x = {}
     for r, st in rows:
         lo, hi = windows_for(o, r.kind, r.y, st, r.x)
         if r.x in mids:
             lo, hi = max(lo, mids[r.x] - o.centred[0]), min(hi, mids[r.x] + o.centred[0])
+        a, b = at_x.get(r.x, (-1e9, 1e9))
+        at_x[r.x] = (max(a, lo), min(b, hi))
+    for r, st in rows:
+        lo, hi = at_x[r.x]  # the rows at one distance share the path's window there
         windows.append((r, st, lo, hi))
     p = build_path(o, windows, rng)
     lv.rows = [r for r, _ in rows]

@@ -132,6 +132,8 @@ class Outline:
         self.shared = None  # every x shared by two or more rows
         self.clear = {}  # 'bottom' | 'top' -> (lo, hi)
         self.offsets = {}  # kind name -> (lo, hi): path y less row y
+        self.clear_attained = {}  # role -> both ends reached (clear) or bounds only (clear-in)
+        self.offset_attained = {}
         self.gaps = {}  # 'min' | 'max' | 'median' -> d; 'mode' -> (d, ...)
         self.empties = []  # (x0, x1, widest, line)
         self.seg_min = None
@@ -402,6 +404,9 @@ class Reader:
             if len(w) == 3 and ".." in w[2]:
                 lo, hi = parse_range(f, line, w[2], "heights")
                 o.heights[kind.name] = ("range", lo, hi, line)
+            elif len(w) == 3 and "," in w[2]:
+                ys = [parse_y(f, line, y).lo for y in w[2].split(",")]
+                o.heights[kind.name] = ("set", sorted(set(ys)), line)
             else:
                 inv = {}
                 for s in w[2:]:
@@ -436,17 +441,21 @@ class Reader:
         elif k == "shared":
             self.once(k, line)
             o.shared = [parse_x(f, line, x) for x in w[1:]]
-        elif k == "clear":
+        elif k in ("clear", "clear-in"):
             self.want(line, w, 4, "bottom or top and LO HI")
             if w[1] not in ("bottom", "top"):
-                raise self.fault(line, "clear is measured from bottom or top walls")
+                raise self.fault(line, "%s is measured from bottom or top walls" % k)
             if w[1] in o.clear:
-                raise self.fault(line, "clear %s given twice" % w[1])
+                raise self.fault(line, "clearance of %s walls given twice" % w[1])
             o.clear[w[1]] = (number(f, line, w[2], "clearance"), number(f, line, w[3], "clearance"), line)
-        elif k == "offset":
+            o.clear_attained[w[1]] = k == "clear"
+        elif k in ("offset", "offset-in"):
             self.want(line, w, 4, "a kind and LO HI (path y less row y)")
             kind = self.kind(line, w[1])
+            if kind.name in o.offsets:
+                raise self.fault(line, "offset of %s given twice" % kind.name)
             o.offsets[kind.name] = (number(f, line, w[2], "offset"), number(f, line, w[3], "offset"), line)
+            o.offset_attained[kind.name] = k == "offset"
         elif k == "gaps":
             if len(w) < 3:
                 raise self.fault(line, "gaps takes min, max, median or mode and a value")

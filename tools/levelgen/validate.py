@@ -165,6 +165,9 @@ class Checker:
                 if inv != h[1]:
                     self.err(h[2], "the data's heights of %s are %s" %
                              (name, " ".join("%d:%d" % kv for kv in sorted(inv.items()))))
+            elif h[0] == "set":
+                if sorted(set(ys)) != h[1]:
+                    self.err(h[2], "the data's heights of %s are %s" % (name, ",".join(map(str, sorted(set(ys))))))
             else:
                 e = in_range(ys, h[1], h[2])
                 if e:
@@ -192,12 +195,16 @@ class Checker:
         # Clearance and offsets.
         for role, (lo, hi, line) in o.clear.items():
             vals = [clearance(r, pts) for r in rows if r.role == role]
-            e = in_range(vals, lo, hi)
+            if not vals and not o.clear_attained[role]:
+                continue
+            e = in_range(vals, lo, hi, o.clear_attained[role])
             if e:
                 self.err(line, "the path's clearance from %s walls %s" % (role, e))
         for name, (lo, hi, line) in o.offsets.items():
             vals = [path_at(pts, r.x) - r.y for r in rows if r.kind.name == name]
-            e = in_range(vals, lo, hi)
+            if not vals and not o.offset_attained[name]:
+                continue
+            e = in_range(vals, lo, hi, o.offset_attained[name])
             if e:
                 self.err(line, "%s stands from the path %s" % (name, e))
         # Spacing.
