@@ -1037,6 +1037,7 @@ void Book::install() {
 
 void add_all(rt::AssetTable& table) {
   Book b(table);
+  add_course_paths(b);  // first, so that `demo_path` is path asset 0
   add_shared_art(b);
   add_core_art(b);
   add_play_art(b);

@@ -168,6 +168,7 @@ void add_core_art(Book& b);     // general, start-up (core's art)
 void add_play_art(Book& b);     // in-level kinds
 void add_contact_art(Book& b);  // head-up display, result backdrops, contact sounds
 void add_bonus_art(Book& b);    // pickups and active-bonus icons
+void add_course_paths(Book& b); // the stand-alone course's path `demo_path` (path asset 0)
 void add_level_art(Book& b);    // backgrounds of the worlds
 void add_screen_art(Book& b);   // screens
 void add_pause_art(Book& b);    // the pause menu

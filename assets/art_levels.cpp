@@ -211,6 +211,18 @@ void paint_ground(Canvas& c, const Palette& p) {
 
 }  // namespace
 
+// The stand-alone course: a long, gentle wave that starts before the first candy mark
+// (1550), so that the first candy comes with it.
+void add_course_paths(Book& b) {
+  rt::PathInfo demo;
+  demo.name = "demo_path";
+  const int ys[] = {360, 320, 280, 250, 280, 340, 400, 440, 460, 430, 380, 330};
+  for (int i = 0; i < 96; ++i) {
+    demo.points.push_back({1400.0 + 640.0 * i, static_cast<double>(ys[i % 12]), 100});
+  }
+  b.path(std::move(demo));
+}
+
 void add_level_art(Book& b) {
   for (int world = 1; world <= 5; ++world) {
     const Palette& p = kPalettes[world - 1];

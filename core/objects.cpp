@@ -89,6 +89,12 @@ void add_rooms(rt::World& world) {
     r.instances.push_back({"hero1", kHeroX, kHeroY});
     world.add_room(std::move(r));
   }
+  // The stand-alone course, outside the campaign: its runner makes the controller first.
+  rt::RoomDef demo;
+  demo.name = "demo";
+  demo.instances.push_back({"lev000", 0, 0});
+  demo.instances.push_back({"hero1", kHeroX, kHeroY});
+  world.add_room(std::move(demo));
 }
 
 }  // namespace
@@ -119,7 +125,7 @@ std::vector<KindRow> kind_rows() {
       {obj::plusing, "plusing", "plusing"},
       {obj::minusing, "minusing", "minusing"},
       {obj::logo_ob, "logo_ob", "logo_ob"},
-      {obj::lev000, "lev000", ""},
+      {obj::lev000, "lev000", "lev000", {}, {"levs"}},
   };
   l.insert(l.end(), middle.begin(), middle.end());
   for (int i = 1; i <= 50; ++i) l.push_back({obj::lev(i), numbered("lev", i), numbered("lev", i), {}, {"levs"}});

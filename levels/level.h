@@ -177,6 +177,23 @@ class LevelObject : public rt::Instance {
   void set_layer_speeds();
 };
 
+// `lev000`, the stand-alone course: candies along the path asset `demo_path` at its own
+// speed 25, a mark every 200 distance units, and a pair of walls 312 above and below every
+// fourth candy laid; no rows, no pickup drop, no end object. A member of `levs`, so that
+// the hero takes its base speed from it and the controller's speed changes reach it; it
+// makes the level controller `main` at its creation when the room has none. The room
+// `demo` holds it.
+class StandAlone : public LevelObject {
+ public:
+  StandAlone() : LevelObject(0) {}
+  double val1 = 0;  // candies laid since the last wall pair
+
+  void on_create() override;
+  void on_step() override;
+  void on_draw() override {}
+  void on_destroy() override {}  // the path is an asset, not this object's
+};
+
 // The live level object, or null.
 LevelObject* find_level(rt::World& w);
 

@@ -153,7 +153,8 @@ TEST(CoreObjects, KindGroups) {
   EXPECT_TRUE(in_group("play_map", "dop_buts"));
   EXPECT_FALSE(in_group("bt_lev1", "dop_buts"));
   EXPECT_FALSE(in_group("counting", "dop_buts"));
-  EXPECT_FALSE(in_group("lev000", "levs"));
+  // The stand-alone course is a level object too: the hero and the controller reach it.
+  EXPECT_TRUE(in_group("lev000", "levs"));
 
   // `general` survives a pause: deactivating all but one and reactivating the group.
   rt::Instance* keeper = w.first("logo_ob");

@@ -97,8 +97,15 @@ TEST(CoreStartup, RoomOrder) {
     EXPECT_EQ(r.instances[0].kind, "main");
     EXPECT_EQ(r.instances[1].kind, "hero1");
   }
-  EXPECT_EQ(w.room_count(), 60);
-  EXPECT_EQ(w.room_next(w.room_id("level50")), rt::kNone);
+  // The stand-alone course's room comes after the campaign, so the level rooms keep their
+  // numbers.
+  EXPECT_EQ(w.room_count(), 61);
+  EXPECT_EQ(w.room_id("demo"), 60);
+  const rt::RoomDef& demo = w.room_def(60);
+  ASSERT_EQ(demo.instances.size(), 2u);
+  EXPECT_EQ(demo.instances[0].kind, "lev000");
+  EXPECT_EQ(demo.instances[1].kind, "hero1");
+  EXPECT_EQ(w.room_next(w.room_id("demo")), rt::kNone);
 }
 
 // The first 110 frames of a launch, as the trace records them.

@@ -23,9 +23,10 @@ struct Made {
 
 class LevelRun {
  public:
-  explicit LevelRun(int level) : game_(core_test::fresh_dir()) {
+  explicit LevelRun(int level) : LevelRun("level" + std::to_string(level)) {}
+  explicit LevelRun(const std::string& room) : game_(core_test::fresh_dir()) {
     game::g_ghost = true;
-    game_.enter("level" + std::to_string(level));
+    game_.enter(room);
     start_frame_ = game_.world().frame();
     lev_ = game::find_level(game_.world());
   }

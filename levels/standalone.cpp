@@ -1,0 +1,73 @@
+// `lev000`: the stand-alone course on the path asset `demo_path`.
+#include "core/objects.h"
+#include "core/play.h"
+#include "levels/level.h"
+
+namespace game {
+
+void StandAlone::on_create() {
+  rt::World& w = world();
+  if (w.backgrounds[0].image == rt::kNone) {
+    const auto layers = level_backgrounds(w.assets(), 1);
+    for (std::size_t i = 0; i < layers.size(); ++i) w.backgrounds[i] = layers[i];
+  }
+  path = w.path_by_name("demo_path");
+  built = path != rt::kNone;
+  sp = 25;
+  set_layer_speeds();
+  alarm[0] = 60;
+  dire = 1;
+  w.backgrounds[2].vspeed = 0.5;
+  // The controller comes first: its speed is ours, and the hero, made after us, takes both.
+  Main* m = w.first_as<Main>("main");
+  if (!m) m = dynamic_cast<Main*>(w.create("main", kMainX, kMainY));
+  if (m) m->sp = sp;
+  rast = 1300;
+  vsego = 0;
+  pth1 = 0;
+  pth2 = 1;
+  val1 = 0;
+  if (built) {
+    const int n = w.path_point_count(path);
+    for (int i = 0; i < n; ++i) {
+      path_x.push_back(w.path_point_x(path, i));
+      path_y.push_back(w.path_point_y(path, i));
+    }
+  }
+}
+
+void StandAlone::on_step() {
+  rt::World& w = world();
+  rast += sp;  // the layers keep the speeds of the creation
+  dist = 200;
+  if (!rt::gt(rast, 1350)) return;
+  if (rt::eq(vsego, 0)) vsego = 1350 + dist;
+  if (!rt::ge(rast, vsego)) return;
+  const double mark = vsego;
+  int below = -1, above = -1;
+  for (std::size_t i = 0; i < path_x.size(); ++i) {
+    if (rt::lt(path_x[i], mark)) {
+      below = static_cast<int>(i);
+    } else if (rt::gt(path_x[i], mark)) {
+      above = static_cast<int>(i);
+      break;
+    }
+  }
+  if (below >= 0 && above >= 0) {
+    pth1 = below;
+    pth2 = above;
+    const auto a = static_cast<std::size_t>(below), b = static_cast<std::size_t>(above);
+    const double y = path_y[a] + (mark - path_x[a]) * (path_y[b] - path_y[a]) / (path_x[b] - path_x[a]);
+    yy = y;
+    w.create(obj::candy1, 1350, y);
+    val1 += 1;
+    if (rt::gt(val1, 3)) {
+      if (rt::Instance* top = w.create("wall1", 1350, y - 312)) top->yscale = -1;
+      w.create("wall1", 1350, y + 312);
+      val1 = 0;
+    }
+  }
+  vsego += dist;
+}
+
+}  // namespace game
