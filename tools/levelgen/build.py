@@ -17,7 +17,7 @@ import itertools
 import math
 import random
 
-from lvdata import GX, YS, LevelData, Point, Row, col_of, is_mark, path_at
+from lvdata import GX, YS, LevelData, Point, Row, col_of, data_file, is_mark, path_at, read_level
 import outline as ol
 
 
@@ -318,6 +318,7 @@ def assign_heights(o, placed, rng):
             if forced is None and not sp.height.fixed and sp.kind.name in pools:
                 pools[sp.kind.name][y] -= 1
         result[i] = list(combo)
+    reach_range_ends(o, placed, result, rng)
     tells = {(x, y, k.name) for x, y, k, _ in o.tell_rows}
     for i, (c, specs, st) in enumerate(placed):
         for (sp, forced), y in zip(specs, result[i]):
@@ -326,6 +327,38 @@ def assign_heights(o, placed, rng):
             pinned = (x, y, sp.kind.name) in tells or (fixed_x and (sp.height.fixed or forced is not None))
             out.append((Row(x, y, sp.kind, pinned), st))
     return out
+
+
+def reach_range_ends(o, placed, result, rng):
+    """A kind whose heights are a range reaches both ends: where the draws missed an end,
+    one free row of the kind that may stand there takes it (its distance's window still
+    open). Nothing is drawn when the draws reached both ends."""
+    for name, h in o.heights.items():
+        if h[0] != "range":
+            continue
+        used = {(i, j) for i, (c, specs, st) in enumerate(placed) for j, (sp, f) in enumerate(specs)
+                if sp.kind.name == name and result[i][j] in (h[1], h[2])}
+        for end in (h[1], h[2]):
+            if any(result[i][j] == end for i, j in used):
+                continue
+            cands = []
+            for i, (c, specs, st) in enumerate(placed):
+                for j, (sp, forced) in enumerate(specs):
+                    if sp.kind.name != name or forced is not None or sp.height.fixed or (i, j) in used \
+                            or not sp.height.allows(end):
+                        continue
+                    ys = list(result[i])
+                    ys[j] = end
+                    a, b = -1e9, 1e9
+                    for (sp2, _), y in zip(specs, ys):
+                        wa, wb = windows_for(o, sp2.kind, y, st, GX(c), hints=True)
+                        a, b = max(a, wa), min(b, wb)
+                    if any(a <= y <= b for y in YS):
+                        cands.append((i, j))
+            if cands:
+                i, j = rng.choice(cands)
+                result[i][j] = end
+                used.add((i, j))
 
 
 # ---------------------------------------------------------------------------------------
@@ -357,6 +390,7 @@ class Path:
         # Heights whose visits the outline counts: only the visits themselves go there.
         self.rare = {y for y, _, _ in o.visits}
         self.allow_rare = False
+        self.rare_only = o.visits_only
 
     # Points
     def pts(self):
@@ -418,6 +452,22 @@ class Path:
         left, right = self.neighbours(c)
         for n in (left, right):
             if n is not None and math.hypot(GX(n) - GX(c), self.cols[n] - y) < self.seg_min:
+                return False
+            if n is not None and not self.segment_ok(n, self.cols[n], c, y):
+                return False
+        return True
+
+    def segment_ok(self, a, ya, b, yb):
+        """Whether a segment between columns a and b keeps the outline's slope limits and
+        least steps."""
+        if a > b:
+            a, ya, b, yb = b, yb, a, ya
+        xa, xb = GX(a), GX(b)
+        for sl, x0, x1, _, _ in self.o.slopes:
+            if (x0 is None or x0 <= xa and xb <= x1) and abs(yb - ya) > (sl + 0.01) * (xb - xa):
+                return False
+        for gap, x0, x1, _ in self.o.steps:
+            if (x0 is None or x0 <= xa and xb <= x1) and gap.kind in ("min", "range") and xb - xa < gap.lo:
                 return False
         return True
 
@@ -628,6 +678,11 @@ def build_path(o, rows, rng):
         if c not in p.cols:
             lo, hi = o.path_y
             p.put(c, rng.choice([y for y in YS if lo <= y <= hi]))
+    for (x0, x1), n in o.flat_points.items():
+        level_points(p, x0, x1, n)
+    for x0, x1, lo, hi, _ in o.zigzags:
+        if (x0, x1) in o.zigzag_points:
+            Zigzag(p, x0, x1, lo, hi, o.zigzag_points[(x0, x1)]).make()
     # Every row inside its window.
     for _ in range(6):
         bad = False
@@ -680,9 +735,15 @@ def build_path(o, rows, rng):
                 p.locked.append((left, right))
             continue
         rng.shuffle(cands)
-        p.allow_rare = True  # a stated extreme may stand at a counted height
-        ok = any(attain(p, x, v) for x, v, _, _ in cands[:12])
-        p.allow_rare = False
+        ok = False
+        for x, v, _, _ in cands[:12]:
+            # A stated extreme may stand at a counted height; with visits counted exactly
+            # (visits ... only) no other point goes there.
+            p.allow_rare = not p.rare_only or v in p.rare
+            ok = attain(p, x, v)
+            p.allow_rare = False
+            if ok:
+                break
         if not ok:
             raise Retry("no spot reaches %s" % ((cands[0][1],) if cands else "a target"))
     # The path's extremes as points, when nothing gave them yet.
@@ -700,13 +761,39 @@ def build_path(o, rows, rng):
             if not placed:
                 raise Retry("no spot for another visit of %d" % y)
     for x0, x1, lo, hi, _ in o.zigzags:
-        zigzag(p, col_of(x0), col_of(x1), lo, hi, o.points)
-    if len(p.cols) > o.points:
+        if (x0, x1) not in o.zigzag_points:
+            zigzag(p, col_of(x0), col_of(x1), lo, hi, o.points)
+    count = o.points - len(o.repeats)  # a repeated point stands once in p
+    if len(p.cols) > count:
         raise Retry("more points needed than the count: %d" % len(p.cols))
-    fill(p, o.points)
-    if len(p.cols) != o.points:
+    fill(p, count)
+    if len(p.cols) != count:
         raise Retry("the filler stopped at %d points" % len(p.cols))
     return p
+
+
+def level_points(p, x0, x1, n):
+    """A level stretch of exactly n points (its ends among them, a repeated point counted
+    twice): the points between its ends at free columns, and nothing more goes between."""
+    c0, c1 = col_of(x0), col_of(x1)
+    y = p.cols[c0]
+    have = [c for c in p.order if c0 <= c <= c1]
+    need = n - len(have) - sum(1 for x in p.o.repeats if x0 <= x <= x1)
+    for _ in range(200):
+        if need <= 0:
+            break
+        cols = [c for c in range(c0 + 1, c1) if c not in p.cols and not is_mark(GX(c))]
+        if len(cols) < need:
+            break
+        pick = sorted(p.rng.sample(cols, need))
+        allc = sorted(have + pick)
+        if all(p.segment_ok(a, y, b, y) for a, b in zip(allc, allc[1:])):
+            for c in pick:
+                p.put(c, y)
+            need = 0
+    if need > 0:
+        raise Retry("the level stretch %d..%d cannot hold %d points" % (x0, x1, n))
+    p.locked.append((c0, c1))
 
 
 def visits(p, y):
@@ -877,6 +964,12 @@ def fill(p, count):
 
 def make(o, worlds, seed):
     lv = LevelData(o.n)
+    if o.derive:
+        base = read_level(data_file(o.derive[0]), worlds)
+        from validate import reverse_groups
+        lv.rows = [Row(r.x, r.y, r.kind, r.pinned) for r in reverse_groups(base.rows)]
+        lv.points = [Point(q.x, q.y, q.pinned) for q in base.points]
+        return lv
     if o.full:
         lv.rows = [Row(x, y, k, True) for x, y, k, _ in o.tell_rows]
         lv.points = [Point(x, y, True) for x, y, _ in o.tell_points]
@@ -908,5 +1001,200 @@ def make(o, worlds, seed):
     p = build_path(o, windows, rng)
     lv.rows = [r for r, _ in rows]
     pinned = {col_of(x) for x, _, _ in o.tell_points} | {col_of(x) for _, x0, x1, _ in o.flats for x in (x0, x1)}
-    lv.points = [Point(GX(c), p.cols[c], c in pinned) for c in p.order]
+    lv.points = []
+    for c in p.order:
+        lv.points += [Point(GX(c), p.cols[c], c in pinned)] * (2 if GX(c) in o.repeats else 1)
     return lv
+
+
+# ---------------------------------------------------------------------------------------
+# Dense zigzags of a stated number of points
+
+class Zigzag:
+    """The points of a dense zigzag from x0 to x1 with n points (a repeated point counted
+    twice), inside lo..hi and reaching both: columns drawn within the stated steps, then a
+    local search over heights and columns until the rows' windows, the slope limits, the
+    turns (most points turn) and the stated facts about the candies laid there all hold.
+    The zigzag's points then stay: nothing else goes between x0 and x1."""
+
+    def __init__(self, p, x0, x1, lo, hi, n):
+        self.p, self.o, self.rng = p, p.o, p.rng
+        self.x0, self.x1, self.lo, self.hi = x0, x1, lo, hi
+        self.c0, self.c1 = col_of(x0), col_of(x1)
+        self.n = n - sum(1 for x in self.o.repeats if x0 <= x <= x1)
+        self.ys = [y for y in YS if lo <= y <= hi and p.ylo <= y <= p.yhi]
+        o = self.o
+        inside = lambda a, b: a is None or a <= x0 and x1 <= b  # noqa: E731
+        self.slopes = [(sl, reached and a == x0 and b == x1) for sl, a, b, reached, _ in o.slopes if inside(a, b)]
+        self.steps = [(g, a == x0 and b == x1) for g, a, b, _ in o.steps if inside(a, b)]
+        self.flats = [(a, b, y) for a, b, y in p.flats if self.c0 <= a and b <= self.c1]
+        self.rows = [(GX(c), max(p.rows[k][2] for k in p.row_at[c]), min(p.rows[k][3] for k in p.row_at[c]))
+                     for c in p.row_cols if self.c0 <= c <= self.c1]
+        self.candy = [(a, b, f) for a, b, f, _ in o.candy_facts if x0 <= a and b <= x1]
+        self.near = [(x, y) for x, y, _ in o.runner_near if x0 <= x <= x1]
+        self.marks = [m for m in range(1450 + 100 * max(0, (x0 - 1450) // 100), x1 + 1, 100) if x0 < m < x1]
+
+    def step_bounds(self):
+        lo, hi = 1, 10 ** 6
+        for g, _ in self.steps:
+            a, b = g.bounds()
+            lo, hi = max(lo, a), min(hi, b)
+        return lo, hi
+
+    def columns(self, fixed):
+        """Free columns for the points the fixed ones leave, every step within bounds."""
+        lo, hi = self.step_bounds()
+        need = self.n - len(fixed)
+        fx = sorted(fixed)
+        free = [c for c in range(self.c0 + 1, self.c1) if c not in fixed and not is_mark(GX(c))
+                and not any(a < c < b for a, b, _ in self.flats)]
+        for _ in range(200):
+            chosen = sorted(self.rng.sample(free, need)) if need <= len(free) else None
+            if chosen is None:
+                raise Retry("zigzag %d..%d: no room for %d points" % (self.x0, self.x1, self.n))
+            # Repair: nudge columns until every step keeps the bounds.
+            allc = sorted(fx + chosen)
+            for _ in range(400):
+                bad = [i for i in range(len(allc) - 1) if not lo <= GX(allc[i + 1]) - GX(allc[i]) <= hi]
+                if not bad:
+                    return [c for c in allc if c not in fixed]
+                i = self.rng.choice(bad)
+                movable = [j for j in (i, i + 1) if allc[j] not in fixed]
+                if not movable:
+                    break
+                j = self.rng.choice(movable)
+                d = GX(allc[i + 1]) - GX(allc[i])
+                step = (1 if j == i + 1 else -1) if d < lo else (-1 if j == i + 1 else 1)
+                c = allc[j] + step
+                if c <= allc[j - 1] if j > 0 else True:
+                    continue
+                if j + 1 < len(allc) and c >= allc[j + 1]:
+                    continue
+                if c in fixed or is_mark(GX(c)) or c not in free and c not in chosen:
+                    continue
+                allc[j] = c
+        raise Retry("zigzag %d..%d: no columns keep the steps" % (self.x0, self.x1))
+
+    def cost(self, pts):
+        """How far the zigzag is from every statement that bears on it (0: all hold)."""
+        o, p = self.o, self.p
+        cost = 0.0
+        xs = [x for x, _ in pts]
+        for a, b in zip(pts, pts[1:]):
+            dx, dy = b[0] - a[0], abs(b[1] - a[1])
+            for sl, _ in self.slopes:
+                if dy > (sl + 0.01) * dx:
+                    cost += 1 + (dy - sl * dx) / 20
+            if dy == 0 and not any(GX(fa) <= a[0] and b[0] <= GX(fb) for fa, fb, _ in self.flats):
+                cost += 5
+            if math.hypot(dx, dy) < p.seg_min:
+                cost += 5
+        for sl, reached in self.slopes:
+            if reached:
+                top = max(abs(b[1] - a[1]) / (b[0] - a[0]) for a, b in zip(pts, pts[1:]))
+                if top < sl - 0.01:
+                    cost += 1 + (sl - top) * 5
+        ds = [b[0] - a[0] for a, b in zip(pts, pts[1:])]
+        for g, whole_range in self.steps:
+            cost += sum(1 for d in ds if not g.allows(d)) * 5
+            if whole_range and g.kind == "range":
+                cost += (min(ds) != g.lo) * 2 + (max(ds) != g.hi) * 2
+        ys = [y for _, y in pts]
+        cost += (min(ys) != self.lo) * 3 + (max(ys) != self.hi) * 3
+        signs = [1 if b > a else -1 for a, b in zip(ys, ys[1:]) if b != a]
+        turns = sum(1 for a, b in zip(signs, signs[1:]) if a != b)
+        if turns < len(pts) * 2 // 3:
+            cost += (len(pts) * 2 // 3 - turns) * 2
+
+        def at(x):
+            j = bisect.bisect_left(xs, x)
+            if j < len(xs) and xs[j] == x:
+                return ys[j]
+            a, b = pts[j - 1], pts[j]
+            return a[1] + (x - a[0]) * (b[1] - a[1]) / (b[0] - a[0])
+
+        for x, wlo, whi in self.rows:
+            v = at(x)
+            if v < wlo - 1e-9 or v > whi + 1e-9:
+                cost += 2 + max(wlo - v, v - whi) / 20
+        if self.candy or self.near:
+            cy = {}
+            for m in self.marks:
+                j = bisect.bisect_left(xs, m)
+                a, b = pts[j - 1], pts[j]
+                cy[m] = a[1] + (m - a[0]) * (b[1] - a[1]) / (b[0] - a[0])
+            for x, y in self.near:
+                m = 1450 + 100 * round((x - 1450) / 100)
+                if m in cy and abs(cy[m] - y) > 1:
+                    cost += 1 + abs(cy[m] - y) / 10
+            from validate import swings_of
+            for a, b, f in self.candy:
+                vals = [cy[m] for m in self.marks if a <= m <= b]
+                if not vals:
+                    continue
+                if "range" in f:
+                    lo, hi = f["range"]
+                    cost += max(0, abs(min(vals) - lo) - 1) / 5 + max(0, abs(max(vals) - hi) - 1) / 5
+                if "swings" in f:
+                    r, fl = swings_of(vals)
+                    cost += (abs(r - f["swings"]) + abs(fl - f["swings"])) * 3
+                if "step-max" in f:
+                    d = max(abs(v2 - v1) for v1, v2 in zip(vals, vals[1:]))
+                    cost += max(0, abs(d - f["step-max"]) - 1) / 10
+        return cost
+
+    def make(self):
+        p, rng = self.p, self.rng
+        for c in (self.c0, self.c1):
+            if c not in p.cols:
+                p.put(c, rng.choice(self.ys))
+        fixed = {c: p.cols[c] for c in p.order if self.c0 <= c <= self.c1}
+        for c in list(fixed):
+            if c not in p.fixed and c not in (self.c0, self.c1):
+                p.remove(c)
+                del fixed[c]
+        for a, b, y in self.flats:
+            fixed.setdefault(a, y)
+            fixed.setdefault(b, y)
+        cols = self.columns(fixed)
+        state = {c: y for c, y in fixed.items()}
+        for c in cols:
+            state[c] = rng.choice(self.ys)
+        free = sorted(cols)
+        movable_ends = [c for c in (self.c0, self.c1) if c not in p.fixed]
+
+        def pts_of(st):
+            return [(GX(c), st[c]) for c in sorted(st)]
+
+        cur = self.cost(pts_of(state))
+        temp = 2.0
+        for it in range(40000):
+            if cur == 0:
+                break
+            new = dict(state)
+            r = rng.random()
+            if r < 0.7 or not free:
+                c = rng.choice(free + movable_ends)
+                new[c] = rng.choice(self.ys)
+            else:
+                i = rng.randrange(len(free))
+                c = free[i]
+                nc = c + rng.choice((-2, -1, 1, 2))
+                if nc <= self.c0 or nc >= self.c1 or nc in new or is_mark(GX(nc)) or \
+                        any(a < nc < b for a, b, _ in self.flats):
+                    continue
+                new[nc] = new.pop(c)
+            val = self.cost(pts_of(new))
+            if val <= cur or rng.random() < math.exp((cur - val) / temp):
+                state, cur = new, val
+                free = sorted(c for c in state if c not in fixed)
+            temp = max(0.05, temp * 0.9998)
+        if cur > 0:
+            raise Retry("zigzag %d..%d: the search ends %.2f away" % (self.x0, self.x1, cur))
+        for c in [c for c in p.order if self.c0 <= c <= self.c1]:
+            p.remove(c)
+        for c, y in state.items():
+            p.put(c, y)
+            if c in fixed:
+                p.fixed.add(c)
+        p.locked.append((self.c0, self.c1))

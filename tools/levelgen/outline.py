@@ -154,6 +154,14 @@ class Outline:
         self.runner = {}  # what -> ({key: value}, line)
         self.runner_made = []  # (x, left, line)
         self.runner_together = []  # ([x, ...], line)
+        self.runner_near = []  # (x, y, line): the candy of the mark nearest x lies at y
+        self.slopes = []  # (s, x0, x1, reached, line): segment slopes at most s
+        self.steps = []  # (Gap, x0, x1, line): x distances between consecutive points
+        self.zigzag_points = {}  # (x0, x1) -> points of the zigzag
+        self.visits_only = False  # no point but the visits at a counted height
+        self.flat_points = {}  # (x0, x1) -> points of the level stretch
+        self.candy_facts = []  # (x0, x1, {what: value}, line): the candies laid in x0..x1
+        self.derive = None  # (level, line): the data is that level's, equal-x groups reversed
 
     def line_of(self, key):
         return self.facts.get(key, 0)
@@ -487,12 +495,18 @@ class Reader:
             self.once(k, line)
             o.repeats = [parse_x(f, line, x) for x in w[1:]]
         elif k == "flat":
-            self.want(line, w, 4, "Y X0 X1")
+            n = None
+            if len(w) == 6 and w[4] == "points":
+                n = whole(f, line, w[5], "points", 2)
+                w = w[:4]
+            self.want(line, w, 4, "Y X0 X1 and maybe points N")
             y = parse_y(f, line, w[1]).lo
             x0, x1 = parse_x(f, line, w[2]), parse_x(f, line, w[3])
             if x1 <= x0:
                 raise self.fault(line, "flat %d %d runs backwards" % (x0, x1))
             o.flats.append((y, x0, x1, line))
+            if n is not None:
+                o.flat_points[(x0, x1)] = n
         elif k == "keep":
             self.want(line, w, 4, "LO..HI X0 X1")
             lo, hi = parse_range(f, line, w[1], "keep")
@@ -506,12 +520,69 @@ class Reader:
             self.once(k, line)
             o.centred = (number(f, line, w[1], "distance"), line)
         elif k == "visits":
-            self.want(line, w, 3, "Y N")
+            if len(w) == 4 and w[3] == "only":
+                o.visits_only = True
+                w = w[:3]
+            self.want(line, w, 3, "Y N and maybe 'only'")
             o.visits.append((parse_y(f, line, w[1]).lo, whole(f, line, w[2], "visits", 1), line))
         elif k == "zigzag":
-            self.want(line, w, 4, "LO..HI X0 X1")
+            if len(w) == 6 and w[4] == "points":
+                n = whole(f, line, w[5], "points", 3)
+                w = w[:4]
+            else:
+                n = None
+            self.want(line, w, 4, "LO..HI X0 X1 and maybe points N")
             lo, hi = parse_range(f, line, w[1], "zigzag")
-            o.zigzags.append((parse_x(f, line, w[2]), parse_x(f, line, w[3]), lo, hi, line))
+            x0, x1 = parse_x(f, line, w[2]), parse_x(f, line, w[3])
+            if x1 <= x0:
+                raise self.fault(line, "zigzag %d %d runs backwards" % (x0, x1))
+            o.zigzags.append((x0, x1, lo, hi, line))
+            if n is not None:
+                o.zigzag_points[(x0, x1)] = n
+        elif k == "slopes":
+            # slopes max S [X0 X1] [reached]
+            reached = w[-1] == "reached"
+            if reached:
+                w = w[:-1]
+            if len(w) not in (3, 5) or w[1] != "max":
+                raise self.fault(line, "slopes takes max S, maybe X0 X1 and maybe 'reached'")
+            sl = number(f, line, w[2], "slope")
+            x0, x1 = (parse_x(f, line, w[3]), parse_x(f, line, w[4])) if len(w) == 5 else (None, None)
+            o.slopes.append((sl, x0, x1, reached, line))
+        elif k == "steps":
+            # steps G [X0 X1]: x distances between consecutive points
+            if len(w) not in (2, 4):
+                raise self.fault(line, "steps takes a spacing and maybe X0 X1")
+            x0, x1 = (parse_x(f, line, w[2]), parse_x(f, line, w[3])) if len(w) == 4 else (None, None)
+            o.steps.append((parse_gap(f, line, w[1]), x0, x1, line))
+        elif k == "candies":
+            # candies X0 X1 [range LO..HI] [swings N] [step-max D]
+            if len(w) < 5 or len(w) % 2 == 0:
+                raise self.fault(line, "candies takes X0 X1 and range LO..HI, swings N or step-max D")
+            x0, x1 = number(f, line, w[1], "distance"), number(f, line, w[2], "distance")
+            facts = {}
+            for i in range(3, len(w), 2):
+                key, val = w[i], w[i + 1]
+                if key in facts:
+                    raise self.fault(line, "candies: %s given twice" % key)
+                if key == "range":
+                    facts[key] = parse_range(f, line, val, "candy heights")
+                elif key == "swings":
+                    facts[key] = whole(f, line, val, "swings", 1)
+                elif key == "step-max":
+                    facts[key] = number(f, line, val, "candy step")
+                else:
+                    raise self.fault(line, "candies: unknown word '%s'" % key)
+            o.candy_facts.append((x0, x1, facts, line))
+        elif k == "derive":
+            self.want(line, w, 3, "a level and reverse-groups")
+            self.once(k, line)
+            if w[2] != "reverse-groups":
+                raise self.fault(line, "derive knows only reverse-groups")
+            src = whole(f, line, w[1], "level", 1, 50)
+            if src == o.n:
+                raise self.fault(line, "a level cannot be derived from itself")
+            o.derive = (src, line)
         elif k == "row":
             self.want(line, w, 4, "X Y KIND")
             x = parse_x(f, line, w[1])
@@ -545,6 +616,10 @@ class Reader:
                 raise self.fault(line, "runner made takes X left L")
             o.runner_made.append((parse_x(f, line, w[2]), number(f, line, w[4], "left"), line))
             return
+        if what == "candy-near":
+            self.want(line, w, 4, "candy-near X Y")
+            o.runner_near.append((number(f, line, w[2], "distance"), number(f, line, w[3], "height"), line))
+            return
         if what == "together":
             if len(w) < 4:
                 raise self.fault(line, "runner together takes two distances or more")
@@ -571,6 +646,10 @@ class Reader:
     def consistency(self):
         """The outline's own sums: the stretches' rows against the counts and inventories."""
         o = self.o
+        if o.derive:
+            if o.stretches or o.full:
+                raise self.fault(o.line_of("derive"), "a derived level has no stretches of its own")
+            return
         if o.full:
             if o.rows is not None and o.rows != len(o.tell_rows):
                 raise self.fault(o.line_of("rows"), "rows says %d, the level lists %d" % (o.rows, len(o.tell_rows)))

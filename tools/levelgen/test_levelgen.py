@@ -37,6 +37,35 @@ run 1 vrag1@213..356
 """
 
 
+# A level given in full, for the statements about its path and candies. Its slopes run
+# 0.249, 0.222, 0.2 and 0; its x steps 285, 320, 355 and 1992; its candies rise from 389.5
+# to 324.7 (mark 1750), fall to 390.8 (mark 2050) and rise again to 320.
+FULL = """level 7
+full
+rows 2
+points 5
+row 2440 604 bottom
+row 2440 71 top
+point 1444 391
+point 1729 320
+point 2049 391
+point 2404 320
+point 4396 320
+"""
+
+FULL_DATA = """level 7
+rows 2
+points 5
+row! 2440 604 wall1
+row! 2440 71 wall2
+point! 1444 391
+point! 1729 320
+point! 2049 391
+point! 2404 320
+point! 4396 320
+"""
+
+
 def edited(text, old, new):
     assert old in text, old
     return text.replace(old, new, 1)
@@ -87,6 +116,12 @@ class Readers(unittest.TestCase):
             ("path-y 320 391", "path-y 320 391\nflat 391 1444", 7, "flat takes Y X0 X1"),
             ("path-y 320 391", "path-y 320 391\nwobble 3", 7, "unknown keyword 'wobble'"),
             ("level 7\n", "rows 1\nlevel 7\n", 1, "begin with its level line"),
+            ("path-y 320 391", "path-y 320 391\nslopes 0.5", 7, "slopes takes max S"),
+            ("path-y 320 391", "path-y 320 391\nsteps 71.. 1444", 7, "steps takes a spacing and maybe X0 X1"),
+            ("path-y 320 391", "path-y 320 391\ncandies 1450 2450 turns 3", 7, "candies: unknown word 'turns'"),
+            ("path-y 320 391", "path-y 320 391\nzigzag 320..391 1444 2404 points", 7, "maybe points N"),
+            ("path-y 320 391", "path-y 320 391\nderive 7 reverse-groups", 7, "derived from itself"),
+            ("path-y 320 391", "path-y 320 391\nderive 6 reverse-groups", 7, "no stretches of its own"),
         ]:
             with self.subTest(new):
                 self.fault(read, edited(OUTLINE, old, new), line, reason)
@@ -120,6 +155,43 @@ class Validator(unittest.TestCase):
                 data = edited(data, "point 4396 320", "point 2689 356\npoint 4396 320")
             with self.subTest(new):
                 self.assertIn(line, [ln for ln, _ in self.errs(data)])
+
+
+    def test_path_and_candies(self):
+        lv = lvdata.read_level("d.txt", WORLDS, FULL_DATA)
+        for extra, bad in [
+            ("slopes max 0.25 reached", False),
+            ("slopes max 0.2", True),                         # 0.249 is steeper
+            ("slopes max 0.3 reached", True),                 # nothing is that steep
+            ("slopes max 0.2 2049 4396", False),              # only the last two segments
+            ("steps 285..1992", False),
+            ("steps 285..355", True),                         # the last step is 1992
+            ("steps 300..", True),
+            ("flat 320 2404 4396 points 2", False),
+            ("flat 320 2404 4396 points 3", True),
+            ("zigzag 320..391 1444 2404 points 4", False),
+            ("zigzag 320..391 1444 2404 points 5", True),
+            ("zigzag 320..391 1729 2404 points 3", True),     # does not reach 391 inside
+            ("candies 1450 2400 range 325..391 swings 1", True),   # it rises twice
+            ("candies 1450 2050 range 325..391 swings 1", False),
+            ("candies 1450 2400 range 330..391", True),
+            ("candies 1450 2400 step-max 25", False),
+            ("candies 1450 2400 step-max 20", True),
+            ("runner candy-near 1760 325", False),
+            ("runner candy-near 1760 330", True),
+        ]:
+            with self.subTest(extra):
+                o = outline.read_outline("t.txt", WORLDS, FULL + extra + "\n")
+                errs = validate.check(o, lv, WORLDS)
+                self.assertEqual(bool(errs), bad, errs)
+                if bad:
+                    self.assertEqual([ln for ln, _ in errs], [12] * len(errs))
+
+    def test_reverse_groups(self):
+        rows = [lvdata.Row(x, y, WORLDS.kinds["wall1"]) for x, y in
+                [(2440, 604), (2440, 640), (2689, 604), (2938, 569), (2938, 604), (2938, 640)]]
+        self.assertEqual([(r.x, r.y) for r in validate.reverse_groups(rows)],
+                         [(2440, 640), (2440, 604), (2689, 604), (2938, 640), (2938, 604), (2938, 569)])
 
 
 class Generator(unittest.TestCase):

@@ -7,6 +7,7 @@ marks, reachability).
 import math
 import statistics
 
+import lvdata
 from lvdata import is_mark, path_at
 import runner
 
@@ -71,6 +72,38 @@ def in_range(vals, lo, hi, attain=True):
     return None
 
 
+def reverse_groups(rows):
+    """The rows in table order, but each run of rows of one distance in reverse order."""
+    out = []
+    i = 0
+    while i < len(rows):
+        j = i
+        while j + 1 < len(rows) and rows[j + 1].x == rows[i].x:
+            j += 1
+        out += reversed(rows[i:j + 1])
+        i = j + 1
+    return out
+
+
+def segments_in(pts, x0=None, x1=None):
+    """Consecutive pairs of points, both inside x0..x1 when given."""
+    return [(a, b) for a, b in zip(pts, pts[1:])
+            if x0 is None or (x0 <= a.x <= x1 and x0 <= b.x <= x1)]
+
+
+def mark_of(step):
+    """The candy mark handled in a step at speed 20."""
+    return 1450 + 100 * ((step - 8) // 5)
+
+
+def swings_of(ys):
+    """(rises, falls) of a series of heights: its maximal runs upward (y falling) and
+    downward, equal neighbours counted as one."""
+    signs = [-1 if b < a else 1 for a, b in zip(ys, ys[1:]) if abs(b - a) > 1e-9]
+    runs = [s for i, s in enumerate(signs) if i == 0 or signs[i - 1] != s]
+    return runs.count(-1), runs.count(1)
+
+
 def last_candy_mark(pts):
     last = pts[-1].x
     k = 0
@@ -95,6 +128,8 @@ class Checker:
         self.rules()
         if o.full:
             self.full()
+        if o.derive:
+            self.derived()
         self.record()
         self.path()
         self.tells()
@@ -131,6 +166,21 @@ class Checker:
             self.err(o.line_of("full"), "the points are not the level's list")
         if not all(r.pinned for r in lv.rows) or not all(p.pinned for p in lv.points):
             self.err(o.line_of("full"), "every row and point of a level given in full is pinned")
+
+    def derived(self):
+        """The data is the source level's, each group of rows of one distance reversed."""
+        o, lv = self.o, self.lv
+        src, line = o.derive
+        try:
+            base = lvdata.read_level(lvdata.data_file(src), self.w)
+        except (lvdata.Fault, OSError) as e:
+            self.err(line, "level %d cannot be read: %s" % (src, e))
+            return
+        want = [(r.key(), r.pinned) for r in reverse_groups(base.rows)]
+        if [(r.key(), r.pinned) for r in lv.rows] != want:
+            self.err(line, "the rows are not level %d's with each group of one distance reversed" % src)
+        if [(p.x, p.y, p.pinned) for p in lv.points] != [(p.x, p.y, p.pinned) for p in base.points]:
+            self.err(line, "the points are not level %d's" % src)
 
     def record(self):
         o, lv = self.o, self.lv
@@ -257,6 +307,9 @@ class Checker:
             if not any(f[0] == y and f[1] <= x0 and x1 <= f[2] for f in flats) or \
                     not any(p.x == x0 for p in pts) or not any(p.x == x1 for p in pts):
                 self.err(line, "the path is not level at %d from %d to %d" % (y, x0, x1))
+            n = o.flat_points.get((x0, x1))
+            if n is not None and sum(1 for p in pts if x0 <= p.x <= x1) != n:
+                self.err(line, "the level stretch holds %d points" % sum(1 for p in pts if x0 <= p.x <= x1))
         for lo, hi, x0, x1, line in o.keeps:
             vals = [p.y for p in pts if x0 <= p.x <= x1] + [path_at(pts, x0), path_at(pts, x1)]
             e = in_range([v for v in vals if v is not None], lo, hi, attain=False)
@@ -284,8 +337,28 @@ class Checker:
             inside = [p for p in pts if x0 <= p.x <= x1]
             if any(not lo <= p.y <= hi for p in inside):
                 self.err(line, "the zigzag leaves %s..%s" % (lo, hi))
+            n = o.zigzag_points.get((x0, x1))
+            if n is not None:
+                if len(inside) != n:
+                    self.err(line, "the zigzag holds %d points" % len(inside))
+                elif min(p.y for p in inside) != lo or max(p.y for p in inside) != hi:
+                    self.err(line, "the zigzag runs %d..%d" % (min(p.y for p in inside), max(p.y for p in inside)))
             if turns_of(inside) < len(inside) * 2 // 3:
                 self.err(line, "the path turns only %d times over %d points" % (turns_of(inside), len(inside)))
+
+        for sl, x0, x1, reached, line in o.slopes:
+            vals = [abs(b.y - a.y) / (b.x - a.x) for a, b in segments_in(pts, x0, x1) if b.x > a.x]
+            if vals and max(vals) > sl + 0.01:
+                self.err(line, "a segment's slope is %.3f" % max(vals))
+            elif reached and (not vals or max(vals) < sl - 0.01):
+                self.err(line, "the steepest slope is %.3f" % max(vals or [0]))
+        for gap, x0, x1, line in o.steps:
+            ds = [b.x - a.x for a, b in segments_in(pts, x0, x1) if b.x > a.x]
+            bad = [d for d in ds if not gap.allows(d)]
+            if bad:
+                self.err(line, "consecutive points lie %d apart" % bad[0])
+            elif gap.kind == "range" and ds and (min(ds) != gap.lo or max(ds) != gap.hi):
+                self.err(line, "consecutive points lie %d..%d apart, not %s" % (min(ds), max(ds), gap))
 
     def tells(self):
         o, lv = self.o, self.lv
@@ -391,9 +464,31 @@ class Checker:
 
     def runner_facts(self):
         o, lv = self.o, self.lv
-        if not (o.runner or o.runner_made or o.runner_together):
+        if not (o.runner or o.runner_made or o.runner_together or o.runner_near or o.candy_facts):
             return
         run = runner.model(lv, self.w)
+        at_mark = {mark_of(c.step): c.y for c in run.candies}
+        for x, y, line in o.runner_near:
+            m = 1450 + 100 * round((x - 1450) / 100)
+            if m not in at_mark or abs(at_mark[m] - y) > 1:
+                self.err(line, "the candy nearest %s lies at %s" % (x, at_mark.get(m)))
+        for x0, x1, facts, line in o.candy_facts:
+            ys = [y for m, y in sorted(at_mark.items()) if x0 <= m <= x1]
+            if not ys:
+                self.err(line, "no candy is laid from %s to %s" % (x0, x1))
+                continue
+            if "range" in facts:
+                lo, hi = facts["range"]
+                if abs(min(ys) - lo) > 1 or abs(max(ys) - hi) > 1:
+                    self.err(line, "the candies there lie at %.1f..%.1f" % (min(ys), max(ys)))
+            if "swings" in facts:
+                r, f = swings_of(ys)
+                if r != facts["swings"] or f != facts["swings"]:
+                    self.err(line, "the candies there rise %d and fall %d times" % (r, f))
+            if "step-max" in facts:
+                d = max(abs(b - a) for a, b in zip(ys, ys[1:]))
+                if abs(d - facts["step-max"]) > 1:
+                    self.err(line, "neighbouring candies there lie up to %.1f apart" % d)
         for what, (vals, line) in o.runner.items():
             if what == "candies":
                 if len(run.candies) != vals["count"]:
