@@ -11,8 +11,6 @@ namespace game {
 
 namespace {
 
-LevelObject* level_object(rt::World& w) { return dynamic_cast<LevelObject*>(w.first("levs")); }
-
 double main_speed(rt::World& w) {
   Main* m = find_main(w);
   return m ? m->sp : 0;
@@ -26,6 +24,7 @@ void adding() {}
 // ---- the bob ----
 
 void Bobbing::bob_start() {
+  bubble = world().assets().sprite_id("booble_s");
   set = 1;
   sp = 0;
   alarm[0] = 20;
@@ -108,7 +107,7 @@ void Candy::on_step() {
 void Candy::on_draw() {
   rt::World& w = world();
   w.draw_sprite_ext(sprite, frame, x, y, 0.7, 0.7, 0, rt::kWhite, 1);
-  w.draw_sprite_ext(w.assets().sprite_id("booble_s"), 0, x, y, 0.7, 0.7, 0, rt::kWhite, 1);
+  w.draw_sprite_ext(bubble, 0, x, y, 0.7, 0.7, 0, rt::kWhite, 1);
 }
 
 // ---- candy0 ----
@@ -160,7 +159,7 @@ void BigCandy::on_step() {
     return;
   }
   if (Hero* h = find_hero(w)) {
-    LevelObject* lev = level_object(w);
+    LevelObject* lev = find_level(w);
     move_towards_point(h->x, h->y, lev ? lev->sp : 0);
   }
 
@@ -189,7 +188,7 @@ void BigCandy::on_draw() {
   rt::World& w = world();
   const double s = 0.7 * koef;
   w.draw_sprite_ext(sprite, frame, x, y, s, s, 0, rt::kWhite, 1);
-  w.draw_sprite_ext(w.assets().sprite_id("booble_s"), 0, x, y, s, s, 0, rt::kWhite, 1);
+  w.draw_sprite_ext(bubble, 0, x, y, s, s, 0, rt::kWhite, 1);
 }
 
 // ---- walls ----

@@ -29,7 +29,11 @@ bool has_bubbles(const std::string& room) {
 
 }  // namespace
 
-General* find_general(rt::World& w) { return w.first_as<General>("general"); }
+namespace {
+const rt::Named kGeneral("general");
+}  // namespace
+
+General* find_general(rt::World& w) { return w.first_as<General>(kGeneral); }
 
 General& general(rt::World& w) {
   General* g = find_general(w);

@@ -16,7 +16,6 @@ namespace {
 constexpr double kBandTop = 96, kBandBottom = 608;
 constexpr double kHeroDepth = -10;
 
-LevelObject* level_object(rt::World& w) { return dynamic_cast<LevelObject*>(w.first("levs")); }
 
 void play_sound(rt::World& w, const char* name) {
   const int id = w.assets().sound_id(name);
@@ -25,7 +24,11 @@ void play_sound(rt::World& w, const char* name) {
 
 }  // namespace
 
-Hero* find_hero(rt::World& w) { return dynamic_cast<Hero*>(w.first("heroes")); }
+namespace {
+const rt::Named kHeroes("heroes");
+}  // namespace
+
+Hero* find_hero(rt::World& w) { return dynamic_cast<Hero*>(w.first(kHeroes)); }
 
 // ---- shot trail ----
 
@@ -69,7 +72,10 @@ void Hero::on_create() {
   moroz = fr = 0;
   die = 1;
   koff1 = koff2 = gun = 0;
-  LevelObject* lev = level_object(w);
+  const rt::AssetTable& a = w.assets();
+  ids = {a.sprite_id("hero1b_s"), a.sprite_id("hero1c_s"), a.sprite_id("ran1_s"),
+         a.sprite_id("shlem_s"), a.sprite_id("freeze_s"), a.sprite_id("eff1_s")};
+  LevelObject* lev = find_level(w);
   Main* m = find_main(w);
   levssp = lev ? lev->sp : 0;
   mainsp = m ? m->sp : 0;
@@ -140,7 +146,7 @@ void Hero::on_alarm(int index) {
       break;
     case 3:
       if (rt::eq(die, 1) && m && rt::eq(m->stopult, 0)) {
-        if (LevelObject* lev = level_object(w)) lev->sp = levssp;
+        if (LevelObject* lev = find_level(w)) lev->sp = levssp;
         m->sp = mainsp;
         if (General* g = find_general(w)) w.audio().set_pitch(g->music_playing, 1);
       }
@@ -227,7 +233,7 @@ void Hero::start_death() {
   die = 0;
   alarm[2] = 90;
   if (General* g = find_general(w)) g->lev = w.room();
-  if (LevelObject* lev = level_object(w)) lev->sp = 0;
+  if (LevelObject* lev = find_level(w)) lev->sp = 0;
   if (Main* m = find_main(w)) m->sp = 0;
 
   rt::Instance* fall = w.create("die_ob", x, y);
@@ -247,7 +253,6 @@ void Hero::on_collision(int rule, rt::Instance& other) {
 
 void Hero::on_draw() {
   rt::World& w = world();
-  const rt::AssetTable& a = w.assets();
   Main* m = find_main(w);
   const bool super = m && rt::eq(m->stopult, 1);
   const rt::Color tint = rt::eq(moroz, 1) ? rt::Color{190, 190, 255} : rt::kWhite;
@@ -255,26 +260,26 @@ void Hero::on_draw() {
 
   if (rt::eq(gun, 0)) {
     if (rising && !super) {
-      w.draw_sprite_ext(a.sprite_id("hero1b_s"), 0, x, y, 1, 1, 0, tint, vis);
+      w.draw_sprite_ext(ids.rising, 0, x, y, 1, 1, 0, tint, vis);
     } else {
       w.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0, tint, vis);
     }
   } else {
-    w.draw_sprite_ext(a.sprite_id("hero1c_s"), frame, x, y, 1, 1, 0, tint, vis);
+    w.draw_sprite_ext(ids.gun, frame, x, y, 1, 1, 0, tint, vis);
   }
 
-  w.draw_sprite_ext(a.sprite_id("ran1_s"), 0, x - 25, y - 40 + motory, 1, 1, rising ? 20 : 0,
+  w.draw_sprite_ext(ids.motor, 0, x - 25, y - 40 + motory, 1, 1, rising ? 20 : 0,
                     rt::kWhite, vis);
 
-  if (super) w.draw_sprite_ext(a.sprite_id("shlem_s"), 0, x + 30, y - 29, 1, 1, 0, rt::kWhite, vis);
+  if (super) w.draw_sprite_ext(ids.helmet, 0, x + 30, y - 29, 1, 1, 0, rt::kWhite, vis);
 
   if (rt::eq(moroz, 1)) {
-    w.draw_sprite_ext(a.sprite_id("freeze_s"), 0, x, y, 1, 1, 0, rt::kWhite, fr * vis);
+    w.draw_sprite_ext(ids.frost, 0, x, y, 1, 1, 0, rt::kWhite, fr * vis);
     if (rt::lt(fr, 1)) fr += 0.1;
   }
 
   if (bon_scr(w, bonus_code::shield) && rt::eq(vis3, 1)) {
-    w.draw_sprite_ext(a.sprite_id("eff1_s"), frame, x, y, 1, 1, 0, rt::kWhite, 1);
+    w.draw_sprite_ext(ids.shield, frame, x, y, 1, 1, 0, rt::kWhite, 1);
   }
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 constexpr double kLifeX = 1180, kLifeY = 80, kLifeGap = 80;
 constexpr double kZoomStep = 0.05;
+const rt::Named kBosses("bosses");
 
 rt::SpriteId sprite_of(rt::World& w, const char* name) { return w.assets().sprite_id(name); }
 
@@ -59,7 +60,7 @@ void hand_over_defeat(rt::World& w) {
 }
 
 void draw_boss(rt::World& w) {
-  auto* boss = dynamic_cast<BossBase*>(w.first("bosses"));
+  auto* boss = dynamic_cast<BossBase*>(w.first(kBosses));
   if (!boss || !rt::gt(boss->step, 1)) return;
   w.draw_set_font(w.assets().font_id("font0"));
   w.draw_set_halign(rt::HAlign::Center);
@@ -77,7 +78,7 @@ void draw_boss(rt::World& w) {
 }  // namespace
 
 void draw_lifes(rt::World& w, Main& m) {
-  const rt::SpriteId life = sprite_of(w, "life1_s");
+  const rt::SpriteId life = m.ids.life;
   const Globals& gl = globals();
 
   // Lives, the first at the right.
@@ -103,10 +104,10 @@ void draw_lifes(rt::World& w, Main& m) {
   // The candy icon pulses after each catch and stands right of the count.
   const std::string count = rt::num_to_text(std::round(gl.candys));
   if (rt::gt(m.scale3, 1)) m.scale3 -= 0.1;
-  w.draw_sprite_ext(sprite_of(w, "score1_s"), 0, 420 + 10.0 * static_cast<double>(count.size()),
+  w.draw_sprite_ext(m.ids.score, 0, 420 + 10.0 * static_cast<double>(count.size()),
                     kLifeY, m.scale3, m.scale3, 0, rt::kWhite, 1);
 
-  w.draw_set_font(w.assets().font_id("font0"));
+  w.draw_set_font(m.ids.font);
   w.draw_set_halign(rt::HAlign::Center);
   outlined(w, 280, 60, count, 3);
 

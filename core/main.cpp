@@ -20,8 +20,6 @@ constexpr rt::Color kGaugeColor{245, 206, 93};
 constexpr double kHubX = 640, kHubY = 0;
 constexpr double kRingLarge = 2;  // the expanding ring's large size
 
-LevelObject* level_object(rt::World& w) { return dynamic_cast<LevelObject*>(w.first("levs")); }
-
 void set_play_pitch(rt::World& w, double pitch) {
   if (General* g = find_general(w)) w.audio().set_pitch(g->music_playing, pitch);
 }
@@ -41,18 +39,26 @@ int level_number(const std::string& room_name) {
   return n;
 }
 
-Main* find_main(rt::World& w) { return dynamic_cast<Main*>(w.first("main")); }
+namespace {
+const rt::Named kMain("main");
+const rt::Named kTolk("tolk");
+}  // namespace
+
+Main* find_main(rt::World& w) { return dynamic_cast<Main*>(w.first(kMain)); }
 
 bool bon_scr(rt::World& w, double code) {
-  for (rt::Instance* i : w.all("tolk")) {
-    if (auto* t = dynamic_cast<TolkBase*>(i); t && rt::eq(t->bon, code)) return true;
-  }
-  return false;
+  return w.find(kTolk, [code](const rt::Instance& i) {
+    const auto* t = dynamic_cast<const TolkBase*>(&i);
+    return t && rt::eq(t->bon, code);
+  }) != nullptr;
 }
 
 void Main::on_create() {
   rt::World& w = world();
   depth = -100;  // over the level's objects
+  const rt::AssetTable& a = w.assets();
+  ids = {a.sprite_id("shk1_s"), a.sprite_id("shk4_s"), a.sprite_id("shk1_2_s"),
+         a.sprite_id("life1_s"), a.sprite_id("score1_s"), a.font_id("font0")};
 
   yad = vict = xsc = ysc = alp = collect = 0;
   alarm[0] = 3;
@@ -84,7 +90,7 @@ void Main::on_create() {
     const std::string kind = "lev" + std::to_string(n);
     if (w.kind_def(kind)) w.create(kind, 0, 0);
   }
-  LevelObject* lev = level_object(w);
+  LevelObject* lev = find_level(w);
 
   // Poison fog.
   fog_sys = w.part_system_create(this, -9);
@@ -138,7 +144,7 @@ void Main::on_alarm(int index) {
 
 void Main::on_step() {
   rt::World& w = world();
-  LevelObject* lev = level_object(w);
+  LevelObject* lev = find_level(w);
   Hero* hero = find_hero(w);
   const double levssp = hero ? hero->levssp : 20;
   const double mainsp = hero ? hero->mainsp : 20;
@@ -212,16 +218,15 @@ std::vector<rt::Vertex> Main::gauge_strip() const {
 
 void Main::on_draw() {
   rt::World& w = world();
-  const rt::AssetTable& a = w.assets();
-  w.draw_sprite(a.sprite_id("shk1_s"), 0, 640, -20);
+  w.draw_sprite(ids.gauge_back, 0, 640, -20);
 
   if (ult < 0) ult = 0;
   if (ult > maxult) ult = maxult;
 
-  w.draw_strip(gauge_strip());
+  if (w.drawing()) w.draw_strip(gauge_strip());
 
-  w.draw_sprite(a.sprite_id("shk4_s"), 0, 640, -18);
-  w.draw_sprite(a.sprite_id("shk1_2_s"), 0, 640, -20);
+  w.draw_sprite(ids.gauge_rim, 0, 640, -18);
+  w.draw_sprite(ids.gauge_front, 0, 640, -20);
 
   draw_lifes(w, *this);
 }

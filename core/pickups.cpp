@@ -123,7 +123,7 @@ void Pickup::on_collision(int /*rule*/, rt::Instance& other) {
 void Pickup::on_draw() {
   rt::World& w = world();
   w.draw_sprite_ext(sprite, frame, x, y, 1, 1, 0, rt::kWhite, 1);
-  w.draw_sprite_ext(w.assets().sprite_id("booble_s"), 0, x, y, 1, 1, 0, rt::kWhite, 1);
+  w.draw_sprite_ext(bubble, 0, x, y, 1, 1, 0, rt::kWhite, 1);
 }
 
 }  // namespace game

@@ -32,6 +32,7 @@ class Bobbing : public rt::Instance {
  public:
   double set = 1;
   double sp = 0;
+  rt::SpriteId bubble = rt::kNone;  // the bubble drawn round it, looked up at creation
 
  protected:
   void bob_start();  // set 1, sp 0, alarm 0 = 20
@@ -89,6 +90,13 @@ class Main : public rt::Instance {
   int fog_sys = rt::kNone, fog_type = rt::kNone, fog_emitter = rt::kNone;
   int line_sys = rt::kNone, line_type = rt::kNone, line_emitter = rt::kNone;
 
+  // What the gauge and the head-up display draw with, looked up at creation.
+  struct Ids {
+    rt::SpriteId gauge_back = rt::kNone, gauge_rim = rt::kNone, gauge_front = rt::kNone;
+    rt::SpriteId life = rt::kNone, score = rt::kNone;
+    rt::FontId font = rt::kNone;
+  } ids;
+
   void on_create() override;
   void on_alarm(int index) override;
   void on_step() override;
@@ -131,6 +139,12 @@ class Hero : public rt::Instance {
 
   int exhaust_sys = rt::kNone, exhaust_type = rt::kNone, exhaust_emitter = rt::kNone;
   int frost_sys = rt::kNone, frost_type = rt::kNone, frost_emitter = rt::kNone;
+
+  // Its looks, looked up at creation.
+  struct Ids {
+    rt::SpriteId rising = rt::kNone, gun = rt::kNone, motor = rt::kNone, helmet = rt::kNone;
+    rt::SpriteId frost = rt::kNone, shield = rt::kNone;
+  } ids;
 
   void on_create() override;
   void on_alarm(int index) override;

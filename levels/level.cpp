@@ -413,7 +413,11 @@ int level_tier(int level) {
 // ---------------------------------------------------------------------------------------
 // The level object
 
-LevelObject* find_level(rt::World& w) { return w.first_as<LevelObject>("levs"); }
+namespace {
+const rt::Named kLevs("levs");
+}  // namespace
+
+LevelObject* find_level(rt::World& w) { return w.first_as<LevelObject>(kLevs); }
 
 void LevelObject::set_layer_speeds() {
   for (std::size_t i = 0; i < kLayerFactors.size(); ++i) {
@@ -442,7 +446,7 @@ void LevelObject::on_create() {
   alarm[0] = 60;
   dire = 1;
   w.backgrounds[2].vspeed = 0.5;
-  if (Main* m = w.first_as<Main>("main")) m->sp = sp;
+  if (Main* m = find_main(w)) m->sp = sp;
   rast = 1300;
   start = 0;
   vsego = 0;

@@ -2,6 +2,7 @@
 #include "rt/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -226,6 +227,12 @@ bool same_box(const Instance::Box& a, const Instance::Box& b) {
 
 // ---------------------------------------------------------------------------------------
 
+struct World::Mask {
+  std::vector<char> kinds;
+  Instance* first = nullptr;
+  std::uint64_t first_at = 0;  // live_changes when `first` was found; 0: never
+};
+
 struct World::Impl {
   std::vector<std::unique_ptr<KindDef>> kinds;
   std::unordered_map<int, int> kind_by_number;        // number -> slot
@@ -233,10 +240,14 @@ struct World::Impl {
   std::unordered_map<std::string, int> family_by_name;
   std::unordered_map<int, std::string> family_names;
 
-  // Masks over kind slots, per number and per name; cleared when kinds change.
-  std::unordered_map<int, std::vector<char>> number_masks;
-  std::unordered_map<std::string, std::vector<char>> name_masks;
-  std::vector<char> empty_mask;
+  // Masks over kind slots, per number and per name; brought up to date when kinds change.
+  std::unordered_map<int, Mask> number_masks;
+  std::unordered_map<std::string, Mask> name_masks;
+  Mask empty_mask;
+  std::vector<Mask*> named;  // by Named::number, resolved on first use
+  // Bumped whenever an instance comes, goes or changes activation: a mask's remembered
+  // first live instance holds while the count is the one it was found at.
+  std::uint64_t live_changes = 1;
   // Per kind slot: the masks of its collision rules, in rule order.
   std::vector<std::vector<const std::vector<char>*>> rule_masks;
   std::vector<char> rule_masks_ready;
@@ -449,26 +460,45 @@ void World::fill_name_mask(const std::string& name, std::vector<char>& mask) con
 void World::refresh_masks() {
   Impl& m = *impl_;
   m.wanted_kinds = static_cast<std::size_t>(-1);
-  for (auto& [number, mask] : m.number_masks) fill_number_mask(number, mask);
-  for (auto& [name, mask] : m.name_masks) fill_name_mask(name, mask);
+  for (auto& [number, mask] : m.number_masks) fill_number_mask(number, mask.kinds);
+  for (auto& [name, mask] : m.name_masks) fill_name_mask(name, mask.kinds);
+  changed_live();
 }
 
-const std::vector<char>& World::sel_mask(const Sel& sel) const {
+World::Mask& World::sel_entry(const Sel& sel) const {
   Impl& m = *impl_;
   if (sel.name.empty()) {
     if (sel.number == kNone) return m.empty_mask;
     auto it = m.number_masks.find(sel.number);
     if (it != m.number_masks.end()) return it->second;
-    std::vector<char>& mask = m.number_masks[sel.number];
-    fill_number_mask(sel.number, mask);
+    Mask& mask = m.number_masks[sel.number];
+    fill_number_mask(sel.number, mask.kinds);
     return mask;
   }
   auto it = m.name_masks.find(sel.name);
   if (it != m.name_masks.end()) return it->second;
-  std::vector<char>& mask = m.name_masks[sel.name];
-  fill_name_mask(sel.name, mask);
+  Mask& mask = m.name_masks[sel.name];
+  fill_name_mask(sel.name, mask.kinds);
   return mask;
 }
+
+const std::vector<char>& World::sel_mask(const Sel& sel) const { return sel_entry(sel).kinds; }
+
+World::Mask& World::named_entry(const Named& name) const {
+  Impl& m = *impl_;
+  const auto n = static_cast<std::size_t>(name.number());
+  if (n >= m.named.size()) m.named.resize(n + 1, nullptr);
+  if (!m.named[n]) m.named[n] = &sel_entry(Sel(name.name()));
+  return *m.named[n];
+}
+
+void World::changed_live() const { ++impl_->live_changes; }
+
+namespace {
+std::atomic<int> g_next_named{0};
+}  // namespace
+
+Named::Named(std::string name) : name_(std::move(name)), number_(g_next_named++) {}
 
 bool World::sel_has(const Instance& inst, const std::vector<char>& mask) const {
   return inst.slot_ >= 0 && static_cast<std::size_t>(inst.slot_) < mask.size() &&
@@ -529,6 +559,7 @@ void World::leave_room() {
     if (inst.removed_ || inst.persistent) continue;
     inst.removed_ = true;  // no destroy event, no trace
     m.any_removed = true;
+    changed_live();
   }
   for (auto it = m.systems.begin(); it != m.systems.end();) {
     ParticleSystem& ps = it->second;
@@ -1063,6 +1094,7 @@ void World::free_removed() {
   Impl& m = *impl_;
   if (!m.any_removed) return;
   m.any_removed = false;
+  changed_live();
   std::size_t w = 0;
   for (std::size_t i = 0; i < m.list.size(); ++i) {
     if (m.list[i]->removed_) {
@@ -1118,6 +1150,7 @@ Instance* World::create(const std::string& kind, double x, double y) {
   inst->index_ = impl_->list.size();
   impl_->list.push_back(std::move(p));
   impl_->by_id[inst->id_] = inst;
+  changed_live();
   inst->on_create();
   if (trace_)
     trace("create " + def.name + " " + num_to_text(inst->x) + " " + num_to_text(inst->y));
@@ -1141,6 +1174,7 @@ void World::remove(Instance* inst) {
   if (inst == nullptr || inst->removed_) return;
   inst->removed_ = true;
   impl_->any_removed = true;
+  changed_live();
   for (auto& [id, ps] : impl_->systems)
     if (ps.owner == inst->id_) ps.owner_gone = true;
   if (trace_)
@@ -1163,10 +1197,27 @@ int World::count(const Sel& sel) const {
   return n;
 }
 
-Instance* World::first(const Sel& sel) const {
-  const auto& mask = sel_mask(sel);
+Instance* World::first_in(Mask& mask) const {
+  if (mask.first_at == impl_->live_changes) return mask.first;
+  mask.first = nullptr;
+  for (const auto& p : impl_->list) {
+    if (p->is_active() && sel_has(*p, mask.kinds)) {
+      mask.first = p.get();
+      break;
+    }
+  }
+  mask.first_at = impl_->live_changes;
+  return mask.first;
+}
+
+Instance* World::first(const Sel& sel) const { return first_in(sel_entry(sel)); }
+
+Instance* World::first(const Named& name) const { return first_in(named_entry(name)); }
+
+Instance* World::find(const Named& name, const std::function<bool(const Instance&)>& pred) const {
+  const auto& mask = named_entry(name).kinds;
   for (const auto& p : impl_->list)
-    if (p->is_active() && sel_has(*p, mask)) return p.get();
+    if (p->is_active() && sel_has(*p, mask) && pred(*p)) return p.get();
   return nullptr;
 }
 
@@ -1191,17 +1242,20 @@ Instance* World::by_id(int instance_id) const {
 void World::deactivate_all_except(Instance* keep) {
   for (auto& p : impl_->list)
     if (p.get() != keep && !p->removed_) p->active_ = false;
+  changed_live();
 }
 
 void World::activate(const Sel& sel) {
   const auto& mask = sel_mask(sel);
   for (auto& p : impl_->list)
     if (!p->removed_ && sel_has(*p, mask)) p->active_ = true;
+  changed_live();
 }
 
 void World::activate_all() {
   for (auto& p : impl_->list)
     if (!p->removed_) p->active_ = true;
+  changed_live();
 }
 
 // ---- queries ----

@@ -729,6 +729,62 @@ TEST_F(WorldTest, GroupsAndFamiliesSeeOnlyLiveMembers) {
   EXPECT_TRUE(world->exists("bosses"));
 }
 
+// A name made once finds what a name given as text finds, in any world, while instances
+// come, go, change activation and rooms change.
+TEST_F(WorldTest, NamedFindsTheFirstLiveMemberAsInstancesComeAndGo) {
+  static const Named kBosses("bosses"), kPauser("pauser"), kNobody("nobody");
+  kind("boss1", 60, [](KindDef& d) { d.groups = {"bosses"}; });
+  kind("pauser", 1);
+  room("r");
+  room("s");
+  world->start(0);
+  auto same = [&] {
+    EXPECT_EQ(world->first(kBosses), world->first("bosses"));
+    EXPECT_EQ(world->first(kPauser), world->first("pauser"));
+    EXPECT_EQ(world->exists(kBosses), world->exists("bosses"));
+  };
+  EXPECT_EQ(world->first(kBosses), nullptr);
+  EXPECT_EQ(world->first(kNobody), nullptr);
+  Probe* a = make("boss1");
+  Probe* pauser = make("pauser");
+  EXPECT_EQ(world->first(kBosses), a);
+  Probe* b = make("boss1");
+  b->v[0] = 2;
+  EXPECT_EQ(world->first(kBosses), a);
+  EXPECT_EQ(world->find(kBosses, [](const Instance& i) { return static_cast<const Probe&>(i).v[0] == 2; }), b);
+  same();
+  a->destroy();
+  EXPECT_EQ(world->first(kBosses), b);
+  world->deactivate_all_except(pauser);
+  EXPECT_EQ(world->first(kBosses), nullptr);
+  EXPECT_EQ(world->first(kPauser), pauser);
+  same();
+  world->activate("bosses");
+  EXPECT_EQ(world->first(kBosses), b);
+  world->goto_room(1);
+  run(1);
+  EXPECT_EQ(world->first(kBosses), nullptr);
+  Probe* c = make("boss1");
+  EXPECT_EQ(world->first_as<Probe>(kBosses), c);
+  same();
+
+  // Another world resolves the same names for itself.
+  AssetTable other_assets;
+  World other(other_assets, Services{});
+  KindDef k;
+  k.name = "pauser";
+  other.add_kind(k);
+  RoomDef r;
+  r.name = "r";
+  other.add_room(r);
+  other.start(0);
+  EXPECT_EQ(other.first(kPauser), nullptr);
+  Instance* p = other.create("pauser", 0, 0);
+  EXPECT_EQ(other.first(kPauser), p);
+  EXPECT_EQ(other.first(kBosses), nullptr);
+  EXPECT_EQ(world->first(kPauser), nullptr);  // left with the first room
+}
+
 TEST_F(WorldTest, WithSurvivesRemovalOfTheMembersItWalks) {
   kind("m", 3);
   start_empty();

@@ -34,6 +34,24 @@ struct Sel {
   std::string name;
 };
 
+// A kind, family or group name that the game asks for again and again (its controller,
+// its hero). Each world resolves it on first use and from then on finds it by the number
+// the name was given here, without hashing the name; the world also remembers the first
+// live instance it names until instances come, go or change activation. Make each one once
+// (a constant) and use it with any world.
+class Named {
+ public:
+  explicit Named(std::string name);
+  Named(const Named&) = delete;
+  Named& operator=(const Named&) = delete;
+  const std::string& name() const { return name_; }
+  int number() const { return number_; }
+
+ private:
+  std::string name_;
+  int number_;
+};
+
 // One object kind. Instances of a kind are made by `make`; a kind that behaves as another
 // simply shares its C++ class and differs in its definition.
 struct KindDef {
@@ -241,6 +259,12 @@ class World {
   Instance* first(const Sel& sel) const;  // the first live one in creation order, or null
   template <class T>
   T* first_as(const Sel& sel) const { return static_cast<T*>(first(sel)); }
+  Instance* first(const Named& name) const;
+  template <class T>
+  T* first_as(const Named& name) const { return static_cast<T*>(first(name)); }
+  bool exists(const Named& name) const { return first(name) != nullptr; }
+  // The first live instance of `name` for which `pred` holds, in creation order, or null.
+  Instance* find(const Named& name, const std::function<bool(const Instance&)>& pred) const;
   std::vector<Instance*> all(const Sel& sel) const;  // live ones in creation order
   // Runs fn once per live member, walking a snapshot; members removed meanwhile are skipped.
   void with(const Sel& sel, const std::function<void(Instance&)>& fn);
@@ -286,6 +310,9 @@ class World {
   void set_gui_size(double w, double h) { gui_w_ = w; gui_h_ = h; }
   // The renderer; a do-nothing one when the services have none.
   Renderer& gfx() const;
+  // Whether draw commands go anywhere (a renderer that keeps them): a draw that takes work
+  // to prepare can be left out when not.
+  bool drawing() const { return services_.renderer != nullptr && services_.renderer->wants_draws(); }
 
   // ---- particles ----
   int part_system_create(const Instance* owner, double depth);  // owner null: run-long
@@ -339,14 +366,17 @@ class World {
   void free_removed();
   void snapshot(std::vector<Instance*>& out) const;    // live instances, creation order
   void draw_order(std::vector<Instance*>& out) const;  // the same by depth
+  struct Mask;
+  Mask& sel_entry(const Sel& sel) const;
+  Mask& named_entry(const Named& name) const;
+  Instance* first_in(Mask& mask) const;
+  void changed_live() const;
   const std::vector<char>& sel_mask(const Sel& sel) const;
   void fill_number_mask(int number, std::vector<char>& mask) const;
   void fill_name_mask(const std::string& name, std::vector<char>& mask) const;
   void refresh_masks();
   bool sel_has(const Instance& inst, const std::vector<char>& mask) const;
   void send(const DrawCmd& cmd) const;
-  // Whether draw commands go anywhere (a renderer that keeps them).
-  bool drawing() const { return services_.renderer != nullptr && services_.renderer->wants_draws(); }
   void emit_particle(ParticleSystem& ps, int type, double x, double y);
   std::unique_ptr<Impl> impl_;
   AssetTable& assets_;
