@@ -177,7 +177,7 @@ namespace {
 // clears only the part it paints (Canvas::touch), so blocks need no zeroing.
 struct Pool {
   static constexpr std::size_t kMinBlock = 256 * 1024;
-  static constexpr std::size_t kMaxKept = 64u * 1024 * 1024;
+  static constexpr std::size_t kMaxKept = 16u * 1024 * 1024;
   std::mutex mutex;
   std::vector<std::pair<void*, std::size_t>> free_blocks;  // block, its size
   std::unordered_map<void*, std::size_t> sizes;             // every pooled-size block alive
@@ -1014,6 +1014,7 @@ int Book::path(rt::PathInfo info) { return table_.add_path(std::move(info)); }
 void Book::install() {
   // The makers are shared with the table's functions, which outlive this book.
   std::shared_ptr<const Makers> m = makers_;
+  table_.paint_version = painter_version();
   table_.paint_sprite = [m](int id, int frame) {
     const size_t i = static_cast<size_t>(id);
     if (id < 0 || i >= m->sprite_sizes.size()) return rt::Image{};

@@ -179,4 +179,7 @@ void add_boss_art(Book& b);     // the bosses of the five worlds and their attac
 // Registers everything and installs the painters into the table.
 void add_all(rt::AssetTable& table);
 
+// A hash of the art book's sources: changes whenever a painter does.
+const char* painter_version();
+
 }  // namespace art

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <vector>
 
 #include "rt/sdl_app.h"
 #include "rt/sdl_leaks.h"
@@ -27,6 +28,15 @@ bool key_of(SDL_Keycode k, Key& key, int& side) {
     case SDLK_KP_1: key = Key::One; side = 1; return true;
     default: return false;
   }
+}
+
+// A render node of a graphics card (Linux).
+bool graphics_card_found() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -130,6 +140,11 @@ class SdlApp::Async final : public AsyncSource {
 
 // ---- the app ----
 
+std::string SdlApp::picture_folder(const std::string& data_dir) {
+  if (data_dir.empty()) return {};
+  return (std::filesystem::path(data_dir) / "pictures").string();
+}
+
 SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
   auto mark_from = std::chrono::steady_clock::now();
   auto mark = [&](const char* what) {
@@ -149,7 +164,7 @@ SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
     }
   }
   // Pictures and sounds are made while the window opens.
-  auto paintings = SdlRenderer::start_painting(assets);
+  auto paintings = SdlRenderer::start_painting(assets, picture_folder(opt.data_dir));
   auto synthesis = AlAudio::start_synthesis(assets);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -170,9 +185,19 @@ SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
   window_ = SDL_CreateWindow("Zubbo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(window_, 320, 180);
-  for (Uint32 f : {SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC,
-                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE,
-                   SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE}) {
+  // Without a graphics card the GL drivers draw on the processor, on many threads; SDL's
+  // own software renderer draws the same picture for a small part of that. A renderer
+  // named in SDL_RENDER_DRIVER is left to SDL.
+  const bool software_first = !std::getenv("SDL_RENDER_DRIVER") && !graphics_card_found();
+  std::vector<Uint32> tries = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC,
+                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE,
+                               SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE};
+  if (software_first) {
+    tries.insert(tries.begin(), SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    // The finished frame straight to the window too, not through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  for (Uint32 f : tries) {
     if ((sdl_ = SDL_CreateRenderer(window_, -1, f))) break;
   }
   if (!sdl_) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());

@@ -50,7 +50,9 @@ std::unique_ptr<AlAudio::Synthesis> AlAudio::start_synthesis(const AssetTable& a
   if (assets.synth_sound) {
     for (int i = 0; i < assets.sound_count(); ++i) work.emplace_back([&assets, i] { return assets.synth_sound(i); });
   }
-  return std::make_unique<Synthesis>(std::move(work));
+  auto jobs = std::make_unique<Synthesis>(std::move(work));
+  for (size_t i = jobs->size(); i-- > 0;) jobs->ask(i);  // all of them, the first started first
+  return jobs;
 }
 
 // Each sound gets its buffer when first played, waiting for its synthesis if need be.

@@ -1,5 +1,7 @@
 #include "rt/sdl_renderer.h"
 
+#include "rt/picture_cache.h"
+
 
 #include <SDL_image.h>
 
@@ -234,24 +236,77 @@ void SdlRenderer::make_shapes() {
 
 // ---- pictures of the asset table ----
 //
-// Every frame and background is painted on a few threads that start at load; a picture is
-// uploaded when it is first drawn (its painting is taken over or waited for when it is not
-// done yet) or, once painted, at the end of a frame. So the first frame waits only for the
-// pictures it shows. A PNG of the same name replaces a painted picture.
+// Sprite frames are painted on a few threads from load on; backgrounds, the big pictures,
+// only once one of their world is wanted (the layers of a level's world together). A
+// picture is uploaded when it is first drawn (its painting is taken over or waited for
+// when it is not done yet) or, once painted, at the end of a frame; its pixels then go. So
+// the first frame waits only for the pictures it shows, and memory holds the pictures of
+// the worlds shown so far. A PNG of the same name replaces a painted picture.
 
-std::unique_ptr<SdlRenderer::Paintings> SdlRenderer::start_painting(const AssetTable& assets) {
+std::unique_ptr<SdlRenderer::Paintings> SdlRenderer::start_painting(const AssetTable& assets,
+                                                                    const std::string& cache_dir) {
+  auto cache = std::make_shared<const PictureCache>(cache_dir, assets.paint_version);
+  auto cached = [cache](PictureCache::Key key, std::function<Image()> paint) {
+    return [cache, key = std::move(key), paint = std::move(paint)] {
+      if (std::optional<Image> kept = cache->load(key)) return std::move(*kept);
+      Image img = paint();
+      cache->store(key, img);
+      return img;
+    };
+  };
   std::vector<std::function<Image()>> work;
   if (assets.paint_sprite) {
     for (int i = 0; i < assets.sprite_count(); ++i) {
-      for (int f = 0; f < std::max(1, assets.sprite(i).frames); ++f) {
-        work.emplace_back([&assets, i, f] { return assets.paint_sprite(i, f); });
+      const SpriteInfo& info = assets.sprite(i);
+      const int frames = std::max(1, info.frames);
+      for (int f = 0; f < frames; ++f) {
+        work.emplace_back(cached({'s', info.name, info.width, info.height, frames, f},
+                                 [&assets, i, f] { return assets.paint_sprite(i, f); }));
       }
     }
   }
+  const size_t sprite_jobs = work.size();
   if (assets.paint_background) {
-    for (int i = 0; i < assets.background_count(); ++i) work.emplace_back([&assets, i] { return assets.paint_background(i); });
+    for (int i = 0; i < assets.background_count(); ++i) {
+      const BackgroundInfo& info = assets.background(i);
+      work.emplace_back(cached({'b', info.name, info.width, info.height, 1, 0},
+                               [&assets, i] { return assets.paint_background(i); }));
+    }
   }
-  return std::make_unique<Paintings>(std::move(work));
+  auto jobs = std::make_unique<Paintings>(std::move(work));
+  for (size_t j = sprite_jobs; j-- > 0;) jobs->ask(j);  // the first started first
+  return jobs;
+}
+
+// The world of a background: its name up to the last '_' ("bg3" for "bg3_4"), or the whole
+// name when it has none.
+static std::string world_of(const std::string& name) {
+  const size_t cut = name.rfind('_');
+  return cut == std::string::npos || cut == 0 ? name : name.substr(0, cut);
+}
+
+void SdlRenderer::ask_world_of(int background) {
+  if (!loader_ || !assets_->paint_background) return;
+  const std::string world = world_of(assets_->background(background).name);
+  for (int i = 0; i < static_cast<int>(backgrounds_.size()); ++i) {
+    const Picture& pic = backgrounds_[static_cast<size_t>(i)];
+    if (i != background && !pic.loaded && world_of(assets_->background(i).name) == world) {
+      loader_->ask(static_cast<size_t>(pic.first_job));
+    }
+  }
+}
+
+int SdlRenderer::pictures_uploaded() const {
+  int n = 0;
+  for (const auto* list : {&sprites_, &backgrounds_})
+    for (const Picture& p : *list) n += p.loaded && !p.frames.empty();
+  return n;
+}
+
+int SdlRenderer::backgrounds_uploaded() const {
+  int n = 0;
+  for (const Picture& p : backgrounds_) n += p.loaded && !p.frames.empty();
+  return n;
 }
 
 void SdlRenderer::load_assets(const AssetTable& assets, const std::string& png_dir,
@@ -370,11 +425,15 @@ void SdlRenderer::upload_background(int i) {
     img = image_of(png, 0, 0, png->w, png->h);
     SDL_FreeSurface(png);
   } else if (assets_->paint_background) {
+    ask_world_of(i);
     img = loader_->take(static_cast<size_t>(pic.first_job));
   }
   Tex t = make_texture(img);
   t.w = info.width;
   t.h = info.height;
+  // A layer that covers everything it is drawn over needs no blending.
+  t.opaque = !img.rgba.empty();
+  for (size_t k = 3; t.opaque && k < img.rgba.size(); k += 4) t.opaque = img.rgba[k] == 255;
   pic.frames.push_back(t);
 }
 
@@ -388,6 +447,7 @@ void SdlRenderer::upload_painted(double budget_ms) {
     }
     return true;
   };
+  auto asked = [&](const Picture& pic) { return loader_->asked(static_cast<size_t>(pic.first_job)); };
   for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
     Picture& pic = sprites_[static_cast<size_t>(i)];
     if (pic.loaded) continue;
@@ -400,14 +460,16 @@ void SdlRenderer::upload_painted(double budget_ms) {
   }
   for (int i = 0; i < static_cast<int>(backgrounds_.size()); ++i) {
     Picture& pic = backgrounds_[static_cast<size_t>(i)];
-    if (pic.loaded) continue;
-    if (!painted(pic, assets_->paint_background ? 1 : 0) || std::chrono::steady_clock::now() > until) {
+    if (pic.loaded || !assets_->paint_background || !asked(pic)) continue;  // not wanted yet
+    if (!painted(pic, 1) || std::chrono::steady_clock::now() > until) {
       waiting = true;
       continue;
     }
     upload_background(i);
   }
-  all_uploaded_ = !waiting;
+  // Backgrounds not asked for yet keep the check going; it is cheap.
+  all_uploaded_ = !waiting && std::all_of(backgrounds_.begin(), backgrounds_.end(),
+                                          [](const Picture& p) { return p.loaded; });
 }
 
 const SdlRenderer::Picture* SdlRenderer::picture(int id) {
@@ -456,9 +518,14 @@ void SdlRenderer::begin_room(const View& view, Color clear) {
 void SdlRenderer::compose_screen() {
   flush();
   SDL_SetRenderTarget(sdl_, nullptr);
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_);
   SDL_FRect r = screen_rect();
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  // The bars beside a letterboxed screen are black; a screen filling the window covers all.
+  if (r.x > 0 || r.y > 0 || r.w < static_cast<float>(ow) || r.h < static_cast<float>(oh)) {
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+  }
   SDL_SetTextureBlendMode(app_.tex, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(app_.tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(app_.tex, 255);
@@ -722,7 +789,10 @@ void SdlRenderer::draw_background(const DrawCmd& cmd) {
   flush();
   SDL_SetTextureColorMod(t.tex, cmd.color.r, cmd.color.g, cmd.color.b);
   SDL_SetTextureAlphaMod(t.tex, to_byte(cmd.alpha));
-  SDL_SetTextureBlendMode(t.tex, blend_mode(Blend::Normal));
+  SDL_BlendMode mode = blend_mode(Blend::Normal);
+  // An opaque layer drawn whole covers what is under it: a plain copy gives the same.
+  if (t.opaque && to_byte(cmd.alpha) == 255 && mode == SDL_BLENDMODE_BLEND) mode = SDL_BLENDMODE_NONE;
+  SDL_SetTextureBlendMode(t.tex, mode);
   for (double ty = y0; ty < bottom; ty += t.h) {
     for (double tx = x0; tx < right; tx += t.w) {
       // Neighbouring tiles share their edges exactly.

@@ -96,6 +96,9 @@ class AssetTable {
   std::function<Image(int sprite, int frame)> paint_sprite;
   std::function<Image(int background)> paint_background;
   std::function<Samples(int sound)> synth_sound;
+  // Changes whenever the painters do: pictures painted by an earlier launch are kept only
+  // for the same version.
+  std::string paint_version;
 
  private:
   std::vector<SpriteInfo> sprites_;

@@ -1,5 +1,5 @@
-// Work made at load on a few threads while the game starts: each job runs once, on a
-// worker or, when its result is wanted before a worker took it, on the caller's thread.
+// Work made on a few threads while the game runs: each job runs once, when asked for, on
+// a worker or, when its result is wanted before a worker took it, on the caller's thread.
 #pragma once
 #include <algorithm>
 #include <atomic>
@@ -17,18 +17,36 @@ namespace rt::detail {
 template <class Result>
 class BackgroundJobs {
  public:
+  // Few enough that the work in progress (a painter's canvas is large) stays small.
+  static constexpr int kMaxThreads = 2;
+  // The jobs wait until asked for: ask() queues one for the workers, take() runs it on the
+  // caller when no worker has started it.
   explicit BackgroundJobs(std::vector<std::function<Result()>> work) : jobs_(work.size()) {
     for (size_t i = 0; i < work.size(); ++i) jobs_[i].work = std::move(work[i]);
-    int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 6);
+    int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, kMaxThreads);
     threads = std::min<int>(threads, static_cast<int>(jobs_.size()));
     for (int t = 0; t < threads; ++t) {
       workers_.emplace_back([this] {
-        for (size_t i = next_++; i < jobs_.size() && !stop_; i = next_++) run(jobs_[i]);
+        for (;;) {
+          size_t i = 0;
+          {
+            std::unique_lock<std::mutex> lock(mutex_);
+            queued_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            i = queue_.back();
+            queue_.pop_back();
+          }
+          run(jobs_[i]);
+        }
       });
     }
   }
   ~BackgroundJobs() {
-    stop_ = true;  // jobs under way finish; the rest are dropped
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;  // jobs under way finish; the rest are dropped
+    }
+    queued_.notify_all();
     for (std::thread& t : workers_) t.join();
   }
   BackgroundJobs(const BackgroundJobs&) = delete;
@@ -36,10 +54,22 @@ class BackgroundJobs {
 
   size_t size() const { return jobs_.size(); }
   bool done(size_t i) const { return jobs_[i].state == 2; }
+  bool asked(size_t i) const { return jobs_[i].asked; }
+  // Queues a job for the workers; the last asked is started first.
+  void ask(size_t i) {
+    Job& job = jobs_[i];
+    if (job.asked.exchange(true)) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(i);
+    }
+    queued_.notify_one();
+  }
   // The job's result, made here if no worker has taken the job yet; a default result when
   // the job failed.
   Result take(size_t i) {
     Job& job = jobs_[i];
+    job.asked = true;
     run(job);
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return job.state == 2; });
@@ -51,6 +81,7 @@ class BackgroundJobs {
     std::function<Result()> work;
     Result result{};
     std::atomic<int> state{0};  // 0 waiting, 1 running, 2 done
+    std::atomic<bool> asked{false};
   };
   void run(Job& job) {
     int expected = 0;
@@ -60,6 +91,7 @@ class BackgroundJobs {
     } catch (const std::exception& e) {
       std::fprintf(stderr, "zubbo: an asset could not be made: %s\n", e.what());
     }
+    job.work = nullptr;  // what it held (its inputs) goes too
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job.state = 2;
@@ -68,10 +100,10 @@ class BackgroundJobs {
   }
 
   std::vector<Job> jobs_;
-  std::atomic<size_t> next_{0};
-  std::atomic<bool> stop_{false};
+  std::vector<size_t> queue_;
+  bool stop_ = false;
   std::mutex mutex_;
-  std::condition_variable finished_;
+  std::condition_variable queued_, finished_;
   std::vector<std::thread> workers_;
 };
 

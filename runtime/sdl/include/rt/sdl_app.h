@@ -56,6 +56,8 @@ class SdlApp {
   SdlApp& operator=(const SdlApp&) = delete;
 
   Services services();
+  // Where painted pictures are kept between launches.
+  static std::string picture_folder(const std::string& data_dir);
   Settings settings;  // loaded from the data folder
   // How long each part of the start-up took, in milliseconds, in order.
   std::vector<std::pair<std::string, double>> startup_ms;

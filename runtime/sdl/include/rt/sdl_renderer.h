@@ -26,16 +26,23 @@ class SdlRenderer final : public Renderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  // Every sprite frame and background of the table, being painted on a few threads. It
-  // needs no window, so it can start before the window is made.
+  // The table's pictures, to be painted on a few threads: every sprite frame from the
+  // start, a background only once one of its world is wanted. A picture kept in
+  // `cache_dir` (when not empty) by an earlier launch is read instead of painted; a
+  // painted one is kept there. It needs no window, so it can start before the window is
+  // made.
   using Paintings = detail::BackgroundJobs<Image>;
-  static std::unique_ptr<Paintings> start_painting(const AssetTable& assets);
+  static std::unique_ptr<Paintings> start_painting(const AssetTable& assets,
+                                                   const std::string& cache_dir = "");
   // Takes the table's pictures (from `paintings`, else painting starts here); each is
-  // uploaded as a texture when first drawn or once painted. A PNG named after a sprite or
-  // background in png_dir (when not empty) replaces the painted one. Opens the fonts.
-  // The table must outlive the renderer.
+  // uploaded as a texture when first drawn or once painted, and its pixels then leave
+  // memory. A PNG named after a sprite or background in png_dir (when not empty) replaces
+  // the painted one. Opens the fonts. The table must outlive the renderer.
   void load_assets(const AssetTable& assets, const std::string& png_dir,
                    std::unique_ptr<Paintings> paintings = nullptr);
+  // How many pictures have been uploaded, and how many backgrounds of them.
+  int pictures_uploaded() const;
+  int backgrounds_uploaded() const;
 
   // Shows what end_frame finished.
   void present();
@@ -79,6 +86,7 @@ class SdlRenderer final : public Renderer {
     int w = 0, h = 0;               // drawn size
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the part of the texture it shows
     bool owner = true;              // frames of one sprite share its texture
+    bool opaque = false;            // every pixel fully opaque
   };
   struct Picture {  // a sprite, a run-time image or a background: its frames
     std::vector<Tex> frames;
@@ -102,6 +110,7 @@ class SdlRenderer final : public Renderer {
   void upload_sprite(int i);
   void upload_background(int i);
   void upload_painted(double budget_ms);  // uploads pictures already painted, for a while
+  void ask_world_of(int background);     // paints the backgrounds of its world
   void apply_target(const Target& t);
   void draw_texture(const Tex& t, double x, double y, double xorig, double yorig, double xs,
                     double ys, double angle, Color c, double alpha, Blend blend);
