@@ -102,17 +102,21 @@ struct Run {
   }
 };
 
+// One course timed, its setting up and taking down not; the frames it ran.
+long long timed_course(benchmark::State& state, const std::string& room) {
+  state.PauseTiming();
+  auto run = std::make_unique<Run>(room);
+  state.ResumeTiming();
+  const long long frames = run->course(20000);
+  state.PauseTiming();
+  run.reset();
+  state.ResumeTiming();
+  return frames;
+}
+
 void run_level(benchmark::State& state, const std::string& room) {
   long long frames = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto run = std::make_unique<Run>(room);
-    state.ResumeTiming();
-    frames += run->course(20000);
-    state.PauseTiming();
-    run.reset();
-    state.ResumeTiming();
-  }
+  for (auto _ : state) frames += timed_course(state, room);
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["s/frame"] = benchmark::Counter(static_cast<double>(frames),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -129,17 +133,8 @@ void BM_Campaign(benchmark::State& state) {
   for (int n = 1; n <= 50; ++n)
     if (game::level_record(n) != nullptr) rooms.push_back("level" + std::to_string(n));
   long long frames = 0;
-  for (auto _ : state) {
-    for (const std::string& room : rooms) {
-      state.PauseTiming();
-      auto run = std::make_unique<Run>(room);
-      state.ResumeTiming();
-      frames += run->course(20000);
-      state.PauseTiming();
-      run.reset();
-      state.ResumeTiming();
-    }
-  }
+  for (auto _ : state)
+    for (const std::string& room : rooms) frames += timed_course(state, room);
   state.counters["levels"] = static_cast<double>(rooms.size());
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }

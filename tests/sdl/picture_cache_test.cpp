@@ -1,20 +1,21 @@
 // Painted pictures kept between launches: a kept picture is used only when it is exactly
 // the one asked for, and anything else is painted again.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rt/picture_cache.h"
-#include "rt/sdl_leaks.h"
 #include "rt/sdl_renderer.h"
+#include "tests/common/sdl_window.h"
 
 namespace {
 
@@ -93,15 +94,11 @@ TEST(PictureCache, KeepsAPictureAndRefusesEveryOtherFile) {
 
 // Through the renderer: the first launch paints and keeps, the next one reads what was
 // kept, and a damaged file is painted again, never shown.
-class CachedRenderer : public ::testing::Test {
+class CachedRenderer : public test_sdl::HiddenWindowTest {
  protected:
   void SetUp() override {
-    rt::keep_system_libraries_loaded();
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+    HiddenWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     dir_ = fresh_dir("zubbo-pics");
     ASSERT_FALSE(dir_.empty());
     assets_.add_sprite(rt::SpriteInfo{"tile_s", 64, 64, 0, 0, 0, 0, 63, 63, 1});
@@ -119,9 +116,7 @@ class CachedRenderer : public ::testing::Test {
     };
   }
   void TearDown() override {
-    if (sdl_) SDL_DestroyRenderer(sdl_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    HiddenWindowTest::TearDown();
     fs::remove_all(dir_);
   }
   // One launch: draws the sprite and the backgrounds of world 1 and reads two pixels back.
@@ -153,8 +148,6 @@ class CachedRenderer : public ::testing::Test {
     return {px(5, 6), px(110, 20)};
   }
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* sdl_ = nullptr;
   rt::AssetTable assets_;
   fs::path dir_;
   std::atomic<int> painted_{0};

@@ -9,6 +9,7 @@
 #include "rt/sdl_leaks.h"
 #include "rt/sdl_renderer.h"
 #include "tests/common/draw_cmds.h"
+#include "tests/common/sdl_window.h"
 
 namespace {
 
@@ -34,15 +35,11 @@ rt::Image solid(int w, int h, Color c) {
   return img;
 }
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public test_sdl::HiddenWindowTest {
  protected:
   void SetUp() override {
-    rt::keep_system_libraries_loaded();
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+    HiddenWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     rt::SpriteInfo bar{"bar_s", 40, 10, 0, 5, 0, 0, 39, 9, 2};
     assets_.add_sprite(bar);
     assets_.add_font(rt::FontInfo{"font0", 24, true});
@@ -52,9 +49,7 @@ class RendererTest : public ::testing::Test {
   }
   void TearDown() override {
     r_.reset();
-    if (sdl_) SDL_DestroyRenderer(sdl_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    HiddenWindowTest::TearDown();
   }
   DrawCmd sprite(double x, double y, double xs, double angle, double frame = 0) {
     DrawCmd c;
@@ -68,8 +63,6 @@ class RendererTest : public ::testing::Test {
     return c;
   }
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* sdl_ = nullptr;
   rt::AssetTable assets_;
   std::unique_ptr<rt::SdlRenderer> r_;
 };
