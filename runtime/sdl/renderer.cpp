@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kScreenW = 1280, kScreenH = 720;
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+constexpr double kEarlySpriteBytes = 1 << 20;  // all frames of a sprite painted from the start
 
 Uint8 to_byte(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255.0)); }
 
@@ -265,7 +266,19 @@ std::unique_ptr<SdlRenderer::Paintings> SdlRenderer::start_painting(const AssetT
       }
     }
   }
-  const size_t sprite_jobs = work.size();
+  // Small sprites (the everyday ones) are painted from the start; big ones, like the
+  // backgrounds, once wanted.
+  std::vector<size_t> early;
+  if (assets.paint_sprite) {
+    size_t job = 0;
+    for (int i = 0; i < assets.sprite_count(); ++i) {
+      const SpriteInfo& info = assets.sprite(i);
+      const int frames = std::max(1, info.frames);
+      const double bytes = 4.0 * info.width * info.height * frames;
+      for (int f = 0; f < frames; ++f, ++job)
+        if (bytes <= kEarlySpriteBytes) early.push_back(job);
+    }
+  }
   if (assets.paint_background) {
     for (int i = 0; i < assets.background_count(); ++i) {
       const BackgroundInfo& info = assets.background(i);
@@ -274,7 +287,7 @@ std::unique_ptr<SdlRenderer::Paintings> SdlRenderer::start_painting(const AssetT
     }
   }
   auto jobs = std::make_unique<Paintings>(std::move(work));
-  for (size_t j = sprite_jobs; j-- > 0;) jobs->ask(j);  // the first started first
+  for (size_t k = early.size(); k-- > 0;) jobs->ask(early[k]);  // the first started first
   return jobs;
 }
 
@@ -370,6 +383,10 @@ void SdlRenderer::upload_sprite(int i) {
   // A PNG holds the frames side by side; a PNG of another width is used for every frame.
   SDL_Surface* png = override_png(info.name);
   std::vector<Image> imgs;
+  // The frames side by side on the painting threads, this one taking its share.
+  if (!png && assets_->paint_sprite) {
+    for (int f = frames; f-- > 1;) loader_->ask(static_cast<size_t>(pic.first_job + f));
+  }
   for (int f = 0; f < frames; ++f) {
     if (png) {
       bool strip = frames > 1 && png->w % frames == 0 && png->w / frames > 0;
@@ -452,6 +469,7 @@ void SdlRenderer::upload_painted(double budget_ms) {
     Picture& pic = sprites_[static_cast<size_t>(i)];
     if (pic.loaded) continue;
     int jobs = assets_->paint_sprite ? std::max(1, assets_->sprite(i).frames) : 0;
+    if (jobs > 0 && !asked(pic)) continue;  // not wanted yet
     if (!painted(pic, jobs) || std::chrono::steady_clock::now() > until) {
       waiting = true;
       continue;
@@ -468,8 +486,10 @@ void SdlRenderer::upload_painted(double budget_ms) {
     upload_background(i);
   }
   // Backgrounds not asked for yet keep the check going; it is cheap.
-  all_uploaded_ = !waiting && std::all_of(backgrounds_.begin(), backgrounds_.end(),
-                                          [](const Picture& p) { return p.loaded; });
+  auto all_loaded = [](const std::vector<Picture>& list) {
+    return std::all_of(list.begin(), list.end(), [](const Picture& p) { return p.loaded; });
+  };
+  all_uploaded_ = !waiting && all_loaded(sprites_) && all_loaded(backgrounds_);
 }
 
 const SdlRenderer::Picture* SdlRenderer::picture(int id) {
