@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev libcurl4-openssl-dev
-          libsimpleini-dev libgtest-dev libbenchmark-dev libcpp-httplib-dev fonts-dejavu-core fonts-cherrybomb
+          libgtest-dev libbenchmark-dev libcpp-httplib-dev fonts-dejavu-core fonts-cherrybomb
           xvfb xauth cmake g++ pkg-config python3)
 
 # ZUBBO_JOBS caps the parallel compiles and tests (default: the cores, at most 8).

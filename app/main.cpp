@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "rt/num.h"
 #include "rt/sdl_app.h"
 #include "rt/world.h"
 
@@ -33,11 +34,6 @@ int usage(const std::string& why) {
                "[--verbose] [--frames N [--screenshot FILE]])\n",
                why.c_str());
   return 2;
-}
-
-std::optional<unsigned long long> whole(const std::string& s) {
-  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 18) return std::nullopt;
-  return std::stoull(s);
 }
 
 // The folder of PNGs that replace painted pictures: --assets, else assets/png in the data
@@ -76,19 +72,23 @@ int main(int argc, char** argv) {
     }
     if (!(v = value())) return usage(opt + " needs a value");
     if (opt == "--data-dir") {
+      if (v->empty()) return usage("--data-dir needs a folder name");
       a.data_dir = *v;
     } else if (opt == "--assets") {
+      std::error_code ec;
+      if (v->empty() || !fs::is_directory(*v, ec)) return usage("--assets: " + *v + " is not a folder");
       a.assets_dir = *v;
     } else if (opt == "--room") {
+      if (v->empty()) return usage("--room needs a room name");
       a.room = *v;
     } else if (opt == "--screenshot") {
       a.screenshot = *v;
     } else if (opt == "--frames") {
-      auto n = whole(*v);
-      if (!n || *n == 0) return usage("--frames needs a whole number above 0");
+      auto n = rt::whole_from_text(*v, 1'000'000'000ull);
+      if (!n || *n == 0) return usage("--frames needs a whole number from 1 to 1000000000");
       a.frames = static_cast<long long>(*n);
     } else if (opt == "--seed") {
-      if (!(a.seed = whole(*v))) return usage("--seed needs a whole number");
+      if (!(a.seed = rt::whole_from_text(*v, ~0ull))) return usage("--seed needs a whole number");
     }
   }
   if (!a.screenshot.empty() && a.frames < 0) return usage("--screenshot needs --frames");

@@ -48,19 +48,6 @@ struct Args {
   bool trace = false;
 };
 
-// A whole number 0 .. limit written as plain digits.
-std::optional<unsigned long long> whole(const std::string& s, unsigned long long limit) {
-  if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  unsigned long long v = 0;
-  for (char c : s) {
-    const unsigned long long d = static_cast<unsigned long long>(c - '0');
-    if (v > (limit - d) / 10) return std::nullopt;
-    v = v * 10 + d;
-  }
-  return v;
-}
-
 Args parse_args(int argc, char** argv) {
   Args a;
   for (int i = 1; i < argc; ++i) {
@@ -78,13 +65,14 @@ Args parse_args(int argc, char** argv) {
     if (i + 1 >= argc) throw BadArgs{opt + " needs a value (" + kUsage + ")"};
     const std::string v = argv[++i];
     if (opt == "--room") {
+      if (v.empty()) throw BadArgs{"--room: empty room name"};
       a.room = v;
     } else if (opt == "--frames") {
-      auto n = whole(v, 1'000'000'000ull);
+      auto n = rt::whole_from_text(v, 1'000'000'000ull);
       if (!n) throw BadArgs{"--frames: \"" + v + "\" is not a whole number from 0 to 1000000000"};
       a.frames = static_cast<long long>(*n);
     } else if (opt == "--seed") {
-      auto n = whole(v, ~0ull);
+      auto n = rt::whole_from_text(v, ~0ull);
       if (!n) throw BadArgs{"--seed: \"" + v + "\" is not a whole number from 0 to 18446744073709551615"};
       a.seed = *n;
     } else if (opt == "--data-dir") {

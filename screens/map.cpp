@@ -171,6 +171,13 @@ void LevelButton::on_draw() {
 
 void BackMap::act() { goto_room_named(world(), "menu2"); }
 
+// Hidden until the end of its first step, when some level button is selected: a release in
+// the room's first frame starts nothing.
+void PlayMap::on_create() {
+  ScreenButton::on_create();
+  visible = false;
+}
+
 void PlayMap::on_step() {
   ScreenButton::on_step();
   bool any = false;

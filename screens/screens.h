@@ -153,6 +153,7 @@ class BackMap : public ScreenButton {
 class PlayMap : public ScreenButton {
  public:
   double size = 1;
+  void on_create() override;
   void on_step() override;
   void on_draw() override {}
   void on_draw_gui() override;

@@ -242,8 +242,15 @@ HeadlessBackend::HeadlessBackend(const AssetTable* assets, std::string data_dir)
     clock.end_frame();
     audio.end_frame();
     platform.end_frame();
+    ini.pump();
   });
   ini.set_debug([this](const std::string& text) { platform.debug(text); });
+}
+
+HeadlessBackend::~HeadlessBackend() {
+  // The last writes finish while the platform that hears of them is still there.
+  ini.flush();
+  ini.set_debug({});
 }
 
 Services HeadlessBackend::services() {

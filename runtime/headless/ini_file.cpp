@@ -1,65 +1,88 @@
-// The save file through SimpleIni, replaced atomically at close.
+// The game's ini files: read once, kept in memory, written whole by a FileWriter.
 #include "rt/ini_file.h"
 
-// Plain char strings, stored as UTF-8 as they come: no conversion library needed.
-#define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION  // the template bodies, instantiated here
-#include <SimpleIni.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "rt/num.h"
 
 namespace rt {
 
-struct IniFile::Doc {
-  CSimpleIniA ini{true, false, false};
-};
-
 IniFile::IniFile(std::string data_dir) : data_dir_(std::move(data_dir)) {}
 
-IniFile::~IniFile() = default;
+IniFile::~IniFile() { flush(); }
 
 void IniFile::debug(const std::string& text) const {
   if (debug_) debug_(text);
 }
 
+void IniFile::pump() {
+  for (const std::string& m : writer_.take_messages()) debug(m);
+}
+
+bool IniFile::flush() {
+  const bool ok = writer_.flush();
+  pump();
+  return ok;
+}
+
+void IniFile::set_data_dir(std::string dir) {
+  if (open_) close();
+  flush();
+  files_.clear();
+  current_ = nullptr;
+  data_dir_ = std::move(dir);
+}
+
+IniFile::File& IniFile::load(const std::string& filename) {
+  auto found = files_.find(filename);
+  if (found != files_.end()) return found->second;
+  File& f = files_[filename];
+  f.path = (std::filesystem::path(data_dir_) / filename).string();
+  f.target = write_target(f.path);
+  FileRead r = read_regular_file(f.path);
+  if (r.status == FileRead::Status::Refused) {
+    f.writable = false;
+    debug("ini: cannot read " + f.path + ": " + r.why +
+          "; going on with the defaults, and the file is kept as it is, never written");
+  } else if (r.status == FileRead::Status::Read) {
+    const IniDoc::ReadReport rep = f.doc.parse(r.bytes);
+    if (rep.damaged()) {
+      std::string what;
+      if (rep.nul_bytes > 0) what = std::to_string(rep.nul_bytes) + (rep.nul_bytes == 1 ? " NUL byte" : " NUL bytes");
+      if (rep.skipped_lines > 0) {
+        if (!what.empty()) what += ", ";
+        what += std::to_string(rep.skipped_lines) + (rep.skipped_lines == 1 ? " line" : " lines") +
+                " that could not be read";
+      }
+      debug("ini: " + f.path + " is damaged (" + what +
+            "); going on with what could be read, and a copy is kept before it is written");
+      writer_.keep_copy_before_writing(f.target, f.path, std::move(r.bytes));
+    }
+  }
+  return f;
+}
+
 void IniFile::open(const std::string& filename) {
   if (open_) close();
-  path_ = (std::filesystem::path(data_dir_) / filename).string();
-  doc_ = std::make_unique<Doc>();
+  pump();
+  current_ = &load(filename);
+  path_ = current_->path;
   open_ = true;
   dirty_ = false;
-  std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return;
-  std::ifstream f(path_, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (!f.good() && !f.eof()) {
-    debug("ini: cannot read " + path_);
-    return;
-  }
-  if (doc_->ini.LoadData(text) < 0) debug("ini: cannot parse " + path_);
 }
 
 std::string IniFile::read_string(const std::string& section, const std::string& key,
                                  const std::string& def) {
   if (!open_) return def;
-  const char* v = doc_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
-  return v ? std::string(v) : def;
+  const std::string* v = current_->doc.find(section, key);
+  return v ? *v : def;
 }
 
 double IniFile::read_real(const std::string& section, const std::string& key, double def) {
   if (!open_) return def;
-  const char* v = doc_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+  const std::string* v = current_->doc.find(section, key);
   if (!v) return def;
-  return text_to_num(v).value_or(def);
+  return text_to_num(*v).value_or(def);
 }
 
 void IniFile::write_string(const std::string& section, const std::string& key,
@@ -68,7 +91,10 @@ void IniFile::write_string(const std::string& section, const std::string& key,
     debug("ini: write of " + section + "/" + key + " with no file open");
     return;
   }
-  doc_->ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+  if (!current_->doc.set(section, key, value)) {
+    debug("ini: " + section + "/" + key + " is no name an ini file can hold");
+    return;
+  }
   dirty_ = true;
   if (on_write_) on_write_(section, key, value);
 }
@@ -77,78 +103,22 @@ void IniFile::write_real(const std::string& section, const std::string& key, dou
   write_string(section, key, num_to_text(value));
 }
 
+void IniFile::replace_document(IniDoc doc) {
+  if (!open_) return;
+  current_->doc = std::move(doc);
+  dirty_ = true;
+}
+
 bool IniFile::close() {
   if (!open_) return true;
   open_ = false;
-  bool ok = true;
-  if (dirty_) {
-    std::string content;
-    if (doc_->ini.Save(content) < 0) {
-      debug("ini: cannot render " + path_);
-      ok = false;
-    } else {
-      ok = write_atomically(content);
-    }
-  }
-  doc_.reset();
+  if (!dirty_) return true;
   dirty_ = false;
+  const File& f = *current_;
+  if (read_only_ || !f.writable) return false;
+  const bool ok = writer_.submit(FileWriter::Job{f.target, f.path, f.doc.render()});
+  pump();
   return ok;
-}
-
-namespace {
-
-bool write_all(int fd, const std::string& s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
-bool IniFile::write_atomically(const std::string& content) {
-  const std::filesystem::path target(path_);
-  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) {
-    debug("ini: cannot write " + path_ + ": " + std::strerror(errno));
-    return false;
-  }
-  auto fail = [&](const char* what, int err) {
-    debug(std::string("ini: cannot write ") + path_ + ": " + what + ": " + std::strerror(err));
-    ::unlink(tmpl.c_str());
-    return false;
-  };
-  ::fchmod(fd, 0644);
-  if (!write_all(fd, content)) {
-    const int err = errno;
-    ::close(fd);
-    return fail("write", err);
-  }
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail("sync", err);
-  }
-  if (::close(fd) != 0) return fail("close", errno);
-  if (before_rename_ && !before_rename_()) {
-    debug("ini: write of " + path_ + " stopped before the rename");
-    return false;
-  }
-  if (::rename(tmpl.c_str(), path_.c_str()) != 0) return fail("rename", errno);
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    if (::fsync(dfd) != 0) debug("ini: cannot sync folder of " + path_ + ": " + std::strerror(errno));
-    ::close(dfd);
-  }
-  return true;
 }
 
 }  // namespace rt

@@ -1,4 +1,5 @@
 // Input scripts: the frames of a run and what the player does in them.
+#include <cstdio>
 #include <sstream>
 
 #include "rt/headless.h"
@@ -8,13 +9,38 @@ namespace rt {
 
 namespace {
 
+constexpr const char* kBlanks = " \t\r\n\v\f";
+
 // A whole number 0 .. 1e9 written as plain digits.
 std::optional<long long> frame_number(const std::string& s) {
-  if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  const long long v = std::stoll(s);
-  if (v > 1'000'000'000) return std::nullopt;
-  return v;
+  const auto v = whole_from_text(s, 1'000'000'000ull);
+  if (!v) return std::nullopt;
+  return static_cast<long long>(*v);
+}
+
+// What an error message quotes of the input: at most 40 characters, every byte that is
+// not printable written as an escape, "..." when there was more.
+std::string excerpt(const std::string& s) {
+  constexpr std::size_t kMax = 40;
+  std::string out;
+  std::size_t shown = 0;
+  for (const char ch : s) {
+    if (shown == kMax) return out + "...";
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += ch;
+    }
+    ++shown;
+  }
+  return out;
 }
 
 }  // namespace
@@ -27,18 +53,21 @@ bool InputScript::parse(const std::string& text, std::string* error) {
   std::string line;
   long long n = 0;
   auto bad = [&](const std::string& why) {
-    if (error) *error = std::to_string(n) + ": " + why + ": \"" + line + "\"";
+    if (error) *error = std::to_string(n) + ": " + why + ": \"" + excerpt(line) + "\"";
     events_.clear();
     return false;
   };
   while (std::getline(in, line)) {
     ++n;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto first = line.find_first_not_of(" \t");
+    // Every kind of blank separates words; a line of blanks alone is a blank line.
+    const auto first = line.find_first_not_of(kBlanks);
     if (first == std::string::npos || line[first] == '#') continue;
-    std::istringstream words(line);
     std::vector<std::string> w;
-    for (std::string t; words >> t;) w.push_back(t);
+    for (std::size_t at = first; at != std::string::npos;) {
+      const std::size_t end = line.find_first_of(kBlanks, at);
+      w.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      at = line.find_first_not_of(kBlanks, end);
+    }
     const std::optional<long long> frame = frame_number(w[0]);
     if (!frame) return bad("the frame is not a whole number");
     if (w.size() < 2) return bad("missing the event (press, release, pointer X Y or key NAME)");
@@ -57,11 +86,11 @@ bool InputScript::parse(const std::string& text, std::string* error) {
     } else if (what == "key") {
       if (w.size() != 3) return bad("\"key\" needs one key name");
       const auto k = key_from_name(w[2]);
-      if (!k) return bad("unknown key \"" + w[2] + "\" (space, enter, ctrl, shift, left, 1)");
+      if (!k) return bad("unknown key \"" + excerpt(w[2]) + "\" (space, enter, ctrl, shift, left, 1)");
       e.kind = Event::Kind::Key;
       e.key = *k;
     } else {
-      return bad("unknown event \"" + what + "\" (press, release, pointer X Y or key NAME)");
+      return bad("unknown event \"" + excerpt(what) + "\" (press, release, pointer X Y or key NAME)");
     }
     if (*frame == 0 && e.kind != Event::Kind::Pointer)
       return bad("frame 0 is the room start and takes no press, release or key; input starts at frame 1");

@@ -213,9 +213,12 @@ SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
   http_ = std::make_unique<CurlHttp>();
   platform_ = std::make_unique<DesktopPlatform>(opt.data_dir, settings, http_.get(), window_);
   platform_->on_modal_closed = [this] { input_.release_keys(); };
-  notifications_ = std::make_unique<FileNotifications>(opt.data_dir, clock_, [this](const ScheduledNotification& n) {
-    if (!FileNotifications::notify_desktop(n.title, n.text)) platform_->debug("notification: " + n.title + " - " + n.text);
-  });
+  notifications_ = std::make_unique<FileNotifications>(
+      opt.data_dir, clock_,
+      [this](const ScheduledNotification& n) {
+        if (!FileNotifications::notify_desktop(n.title, n.text)) platform_->debug("notification: " + n.title + " - " + n.text);
+      },
+      [this](const std::string& t) { platform_->debug(t); });
   ini_ = std::make_unique<IniFile>(opt.data_dir);
   ini_->set_debug([this](const std::string& t) { platform_->debug(t); });
   async_ = std::make_unique<Async>(*http_, *notifications_);
@@ -223,7 +226,8 @@ SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
 }
 
 SdlApp::~SdlApp() {
-  // Services first; the renderer's textures before the SDL renderer.
+  // Services first (the last saves finish here); the renderer's textures before the SDL
+  // renderer.
   async_.reset();
   ini_.reset();
   notifications_.reset();
@@ -273,6 +277,7 @@ void SdlApp::run(World& world, long long frames, const std::function<void()>& fi
     while (owed >= step && steps < kMaxCatchUp && (frames < 0 || done < frames)) {
       world.set_input(input_.take());
       world.step_frame();
+      ini_->pump();
       owed -= step;
       ++steps;
       ++done;

@@ -51,6 +51,18 @@ std::optional<double> text_to_num(std::string_view s) {
   return negative ? -v : v;
 }
 
+std::optional<unsigned long long> whole_from_text(std::string_view s, unsigned long long limit) {
+  if (s.empty()) return std::nullopt;
+  unsigned long long v = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto d = static_cast<unsigned long long>(c - '0');
+    if (d > limit || v > (limit - d) / 10) return std::nullopt;
+    v = v * 10 + d;
+  }
+  return v;
+}
+
 double dcos(double deg) {
   const double r = std::cos(deg * kRad);
   return std::fabs(r) < kEpsilon ? 0.0 : r;

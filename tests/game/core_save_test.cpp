@@ -1,6 +1,10 @@
 // `general` and the save file: what a launch reads, what each writer writes and in which
 // order, the checks on damaged values, the music per room and the Space key.
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "core_fixture.h"
@@ -288,6 +292,51 @@ TEST(CoreSave, MakeGeneralForADirectStart) {
   w.goto_room(w.room_id("map"));
   g.run(1);
   EXPECT_EQ(w.count("general"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A save the game cannot read at all, or only in part, never costs the player progress:
+// what can be read is read, one line says what happened, and the original survives the
+// clock saves that follow.
+TEST(CoreSave, DamagedOrUnreadableSaveNeverLosesProgress) {
+  struct Case {
+    const char* name;
+    std::function<void(Game&)> make;
+    double candys, level;
+    const char* said;
+  };
+  const std::string nul("\0[main]\ncandys = 1234\nlevel = 7\n", 31);
+  const std::vector<Case> cases = {
+      {"NUL first", [&](Game& g) { g.save_file(nul); }, 1234, 7, "damaged"},
+      {"a folder", [](Game& g) { std::filesystem::create_directory(g.dir() + "/info.ini"); }, 0, 1, "folder"},
+      {"a FIFO", [](Game& g) { ASSERT_EQ(::mkfifo((g.dir() + "/info.ini").c_str(), 0644), 0); }, 0, 1,
+       "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g;
+    c.make(g);
+    g.launch();
+    EXPECT_EQ(g.general().candys, c.candys);
+    EXPECT_EQ(g.general().level, c.level);
+    g.run(200);  // four clock saves
+    EXPECT_EQ(g.writes.size(), 12u);
+    const auto& debug = g.hb().platform.debug_lines();
+    ASSERT_FALSE(debug.empty());
+    EXPECT_NE(debug[0].find(g.dir() + "/info.ini"), std::string::npos) << debug[0];
+    EXPECT_NE(debug[0].find(c.said), std::string::npos) << debug[0];
+    if (c.candys > 0) {
+      EXPECT_EQ(core_test::read_file(g.dir() + "/info.ini.damaged"), nul);
+      EXPECT_NE(g.save_text().find("candys = 1234\nlevel = 7\n"), std::string::npos) << g.save_text();
+      EXPECT_EQ(debug.size(), 2u);  // what was found, and where the copy went
+    } else {
+      EXPECT_FALSE(std::filesystem::is_regular_file(g.dir() + "/info.ini"));
+      EXPECT_EQ(debug.size(), 1u);
+    }
+  }
 }
 
 }  // namespace

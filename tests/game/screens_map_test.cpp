@@ -233,6 +233,26 @@ TEST(LevelMap, PlaySpendsTheCostAndStartsTheSelectedLevel) {
   EXPECT_EQ(m.s.general().lev_cost, 1);
 }
 
+// Before the end of its first step no level is selected: the play button is hidden from
+// its creation, so a tap in the room's first frame starts nothing and spends nothing (its
+// click sounds, as a hidden play button's does). The same tap a frame later plays level 1.
+TEST(LevelMap, PlayIsHiddenUntilTheEndOfItsFirstStep) {
+  Screens s;
+  s.enter("map");
+  const auto* play = s.first<game::PlayMap>("play_map");
+  EXPECT_FALSE(play->visible);
+  s.tap(1050, 607);
+  EXPECT_TRUE(play->visible);
+  EXPECT_EQ(s.general().energy, 20);
+  s.run();
+  EXPECT_EQ(s.w().room_name(), "map");
+  s.tap(1050, 607);
+  EXPECT_EQ(s.clicks(), 2);
+  EXPECT_EQ(s.general().energy, 19);
+  s.run();
+  EXPECT_EQ(s.w().room_name(), "level1");
+}
+
 TEST(LevelMap, PlayWithTooLittleEnergyOnlyClicks) {
   Screens s;
   s.enter("map", [](game::General& g) {

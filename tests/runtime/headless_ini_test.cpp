@@ -1,8 +1,11 @@
 // The save file: content, key order, atomic replacement, failures and bad numbers.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -207,3 +210,303 @@ TEST_F(IniFileTest, OpenWhileOpenClosesTheFirstFile) {
 }
 
 }  // namespace
+
+// ---- damaged text, special files, symlinks, failures told once, the background ----
+
+namespace {
+
+std::string nul_text(const char* s, std::size_t n) { return std::string(s, n); }
+
+// What a launch makes of a file: one read, a few writes, the file closed each time.
+struct Launch {
+  explicit Launch(const fs::path& dir) : ini(dir.string()) {
+    ini.set_debug([this](const std::string& s) { debug.push_back(s); });
+  }
+  bool save(double candys) {
+    ini.open("info.ini");
+    ini.write_real("main", "candys", candys);
+    return ini.close();
+  }
+  rt::IniFile ini;
+  std::vector<std::string> debug;
+};
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(IniDoc, ReadsWhatItCanAndRendersOneForm) {
+  struct Case {
+    const char* name;
+    std::string text, rendered;
+    int skipped, nuls;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "[main]\ncandys=1\n[upgrade]\nupgr1 = 2\n", "[main]\ncandys = 1\n\n\n[upgrade]\nupgr1 = 2\n", 0, 0},
+      // A NUL is no end of the file: what follows it is read.
+      {"NUL first", nul_text("\0[main]\ncandys = 1234\nlevel = 7\n", 31), "[main]\ncandys = 1234\nlevel = 7\n", 0, 1},
+      {"NUL inside a line", nul_text("[main]\ncandys = 12\0" "34\nlevel = 7\n", 31),
+       "[main]\ncandys = 12\nlevel = 7\n", 1, 1},
+      {"unclosed header", "[main\ncandys = 5\n", "candys = 5\n", 1, 0},
+      {"word without =", "[main]\ncandys\nlevel = 3\n= 4\n", "[main]\nlevel = 3\n", 2, 0},
+      {"empty header", "[]\na=1\n", "a = 1\n", 1, 0},
+      {"junk after a header", "[main] x\na=1\n", "a = 1\n", 1, 0},
+      {"comment after a header", "[main] ; the one\na=1\n", "[main]\na = 1\n", 0, 0},
+      {"carriage returns", "[main]\rcandys = 1\r\rlevel = 2\r\n\r\n", "[main]\ncandys = 1\nlevel = 2\n", 0, 0},
+      {"byte order mark", "\xEF\xBB\xBF[main]\na=1\n", "[main]\na = 1\n", 0, 0},
+      {"blanks of every kind", " \t[main]\v\n\f a \t= \t1 \v\n", "[main]\na = 1\n", 0, 0},
+      {"comments stay before what they stood before", "; top\n[main]\n# about a\na = 1\n; end\n",
+       "; top\n[main]\n\n# about a\na = 1\n\n; end\n", 0, 0},
+      {"a key twice, a section twice", "[main]\na=1\n[up]\nb=2\n[main]\na=3\nc=4\n",
+       "[main]\na = 3\nc = 4\n\n\n[up]\nb = 2\n", 0, 0},
+      {"keys before any header come first", "x=1\n[main]\na=2\n", "x = 1\n\n\n[main]\na = 2\n", 0, 0},
+      {"values keep inner blanks and '='", "[s]\nk = a = b  c\n", "[s]\nk = a = b  c\n", 0, 0},
+      {"nothing", "", "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::IniDoc doc;
+    const rt::IniDoc::ReadReport r = doc.parse(c.text);
+    EXPECT_EQ(r.skipped_lines, c.skipped);
+    EXPECT_EQ(r.nul_bytes, c.nuls);
+    EXPECT_EQ(doc.render(), c.rendered);
+    rt::IniDoc again;
+    EXPECT_FALSE(again.parse(doc.render()).damaged());
+    EXPECT_EQ(again.render(), c.rendered);
+  }
+  rt::IniDoc doc;
+  doc.parse(nul_text("\0[main]\ncandys = 1234\nlevel = 7\n", 31));
+  ASSERT_NE(doc.find("main", "level"), nullptr);
+  EXPECT_EQ(*doc.find("main", "level"), "7");
+}
+
+TEST(IniDoc, SetKeepsPlacesAndRefusesNamesThatWouldNotReadBack) {
+  rt::IniDoc doc;
+  doc.parse("[main]\na = 1\nb = 2\n");
+  EXPECT_TRUE(doc.set("main", "a", "  new  "));
+  EXPECT_TRUE(doc.set("main", "c", "line\nbreak\rand\0nul"));
+  EXPECT_TRUE(doc.set("up", "k", "v"));
+  EXPECT_EQ(doc.render(), "[main]\na = new\nb = 2\nc = line break and\n\n\n[up]\nk = v\n");
+  for (const auto& [section, key] : std::vector<std::pair<std::string, std::string>>{
+           {"main", ""}, {"main", "a=b"}, {"main", "[a"}, {"main", ";a"}, {"main", "#a"}, {"main", " a"},
+           {"main", "a\nb"}, {"ma]in", "a"}, {"ma\nin", "a"}, {"[main", "a"}}) {
+    SCOPED_TRACE(section + "/" + key);
+    EXPECT_FALSE(doc.set(section, key, "x"));
+  }
+  EXPECT_EQ(doc.render(), "[main]\na = new\nb = 2\nc = line break and\n\n\n[up]\nk = v\n");
+}
+
+// A save that cannot be read is never replaced: one line names it and the reason, the game
+// goes on from the defaults, and no write touches it, however often it saves.
+TEST_F(IniFileTest, FileThatCannotBeReadIsKeptAndNeverWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "folder"},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+      {"/dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+      {"/dev/urandom", [](const fs::path& p) { fs::create_symlink("/dev/urandom", p); }, "not a regular file"},
+      // A regular file whose every read fails with an I/O error.
+      {"a failing read", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); }, "Input/output error"},
+      {"larger than 1 MB",
+       [](const fs::path& p) {
+         std::string big = "[main]\ncandys = 1\n";
+         while (big.size() <= rt::kMaxFileBytes) big += "pad = 0123456789\n";
+         std::ofstream(p, std::ios::binary) << big;
+       },
+       "larger than"},
+  };
+  ::alarm(20);  // a read that blocks would hang here: end the test run instead
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "info.ini";
+    c.make(file);
+    const auto before = fs::symlink_status(file).type();
+    const std::string before_bytes = fs::is_regular_file(file) && !fs::is_symlink(file) ? slurp(file) : "";
+    Launch l(dir);
+    l.ini.open("info.ini");
+    EXPECT_EQ(l.ini.read_real("main", "candys", 7), 7);
+    l.ini.close();
+    ASSERT_EQ(l.debug.size(), 1u);
+    EXPECT_TRUE(contains(l.debug[0], file.string())) << l.debug[0];
+    EXPECT_TRUE(contains(l.debug[0], c.reason)) << l.debug[0];
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(l.save(100 + i));
+    EXPECT_EQ(l.debug.size(), 1u);
+    EXPECT_EQ(fs::symlink_status(file).type(), before);
+    if (!before_bytes.empty()) {
+      EXPECT_EQ(slurp(file), before_bytes);
+    }
+    EXPECT_TRUE(leftovers().empty());
+  }
+  ::alarm(0);
+}
+
+// Mode 000 for a normal user: the read fails, and the file stays whole and unwritten.
+TEST_F(IniFileTest, UnreadableFileIsNotReplaced) {
+  std::ofstream(dir / "info.ini") << "[main]\ncandys = 1234\nlevel = 7\n";
+  ::chmod((dir / "info.ini").c_str(), 0);
+  ::chmod(dir.c_str(), 0777);  // so that a write over it could happen
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    Launch l(dir);
+    l.ini.open("info.ini");
+    const bool defaults = l.ini.read_real("main", "candys", 0) == 0;
+    l.ini.close();
+    bool refused = true;
+    for (int i = 0; i < 3; ++i) refused = !l.save(5) && refused;
+    const bool told = l.debug.size() == 1 && contains(l.debug[0], "Permission denied");
+    ::_exit(defaults && refused && told ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become a normal user here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ((fs::status(dir / "info.ini").permissions() & fs::perms::all), fs::perms::none);
+  ::chmod((dir / "info.ini").c_str(), 0644);
+  EXPECT_EQ(slurp(dir / "info.ini"), "[main]\ncandys = 1234\nlevel = 7\n");
+  EXPECT_TRUE(leftovers().empty());
+}
+
+// A file that reads only in part gives what it holds, and its original bytes are kept
+// aside before the first write: nothing of it is lost.
+TEST_F(IniFileTest, DamagedFileIsCopiedAsideBeforeItsFirstWrite) {
+  const std::string damaged = nul_text("\0[main]\ncandys = 1234\nlevel = 7\n", 31);
+  std::ofstream(dir / "info.ini", std::ios::binary) << damaged;
+  {
+    Launch l(dir);
+    l.ini.open("info.ini");
+    EXPECT_EQ(l.ini.read_real("main", "candys", 0), 1234);
+    EXPECT_EQ(l.ini.read_real("main", "level", 0), 7);
+    l.ini.close();
+    ASSERT_EQ(l.debug.size(), 1u);
+    EXPECT_TRUE(contains(l.debug[0], "damaged")) << l.debug[0];
+    EXPECT_FALSE(fs::exists(dir / "info.ini.damaged"));  // not before a write
+    l.ini.open("info.ini");
+    l.ini.write_real("main", "energy", 20);
+    EXPECT_TRUE(l.ini.close());
+    ASSERT_EQ(l.debug.size(), 2u);
+    EXPECT_TRUE(contains(l.debug[1], (dir / "info.ini.damaged").string())) << l.debug[1];
+    EXPECT_EQ(slurp(dir / "info.ini.damaged"), damaged);
+    EXPECT_EQ(slurp(dir / "info.ini"), "[main]\ncandys = 1234\nlevel = 7\nenergy = 20\n");
+    EXPECT_TRUE(l.save(1235));  // one copy is enough
+    EXPECT_EQ(l.debug.size(), 2u);
+  }
+  // Another damaged file later never overwrites the first copy.
+  std::ofstream(dir / "info.ini", std::ios::binary) << "[main\ncandys = 1\n";
+  Launch l(dir);
+  EXPECT_TRUE(l.save(2));
+  EXPECT_EQ(slurp(dir / "info.ini.damaged"), damaged);
+  EXPECT_EQ(slurp(dir / "info.ini.damaged-2"), "[main\ncandys = 1\n");
+}
+
+// An unclosed "[main" is skipped, not multiplied: the file keeps its size save after save
+// and launch after launch.
+TEST_F(IniFileTest, UnclosedHeaderNeverGrowsTheFile) {
+  std::ofstream(dir / "info.ini") << "[main\ncandys = 5\n";
+  std::vector<std::uintmax_t> sizes;
+  for (int launch = 0; launch < 3; ++launch) {
+    Launch l(dir);
+    for (int save = 0; save < 3; ++save) {
+      ASSERT_TRUE(l.save(9));
+      sizes.push_back(fs::file_size(dir / "info.ini"));
+    }
+  }
+  EXPECT_EQ(std::count(sizes.begin(), sizes.end(), sizes[0]), static_cast<long>(sizes.size()));
+  EXPECT_EQ(slurp(dir / "info.ini"), "candys = 5\n\n\n[main]\ncandys = 9\n");
+}
+
+// A symlinked save stays a symlink: the write goes through to the file it names, in that
+// file's own folder, whether the link is relative or absolute, a chain, or dangling.
+TEST_F(IniFileTest, SymlinkedFileIsWrittenThroughToItsTarget) {
+  struct Case {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> make;  // gives the target
+  };
+  const std::vector<Case> cases = {
+      {"relative",
+       [](const fs::path& d) {
+         fs::create_directories(d / "elsewhere");
+         std::ofstream(d / "elsewhere" / "save.ini") << "[main]\nlevel = 3\n";
+         fs::create_symlink("elsewhere/save.ini", d / "info.ini");
+         return d / "elsewhere" / "save.ini";
+       }},
+      {"absolute chain",
+       [](const fs::path& d) {
+         fs::create_directories(d / "a");
+         std::ofstream(d / "a" / "real.ini") << "[main]\nlevel = 3\n";
+         fs::create_symlink(d / "a" / "real.ini", d / "a" / "link.ini");
+         fs::create_symlink(d / "a" / "link.ini", d / "info.ini");
+         return d / "a" / "real.ini";
+       }},
+      {"dangling",
+       [](const fs::path& d) {
+         fs::create_directories(d / "b");
+         fs::create_symlink("b/new.ini", d / "info.ini");
+         return d / "b" / "new.ini";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path target = c.make(dir);
+    const bool had = fs::exists(target);
+    Launch l(dir);
+    ASSERT_TRUE(l.save(42));
+    EXPECT_TRUE(fs::is_symlink(dir / "info.ini"));
+    EXPECT_EQ(slurp(target), had ? "[main]\nlevel = 3\ncandys = 42\n" : "[main]\ncandys = 42\n");
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      EXPECT_NE(e.path().filename().string().rfind(".", 0), 0u) << e.path();  // no temporary file left
+    EXPECT_TRUE(l.debug.empty());
+  }
+}
+
+// A failing disk is told once per cause, not at every save; once a write works again that
+// is told too, and the next failure is told anew. The old file stays whole throughout.
+TEST_F(IniFileTest, FailuresAreToldOncePerCauseUntilAWriteWorksAgain) {
+  Launch l(dir);
+  ASSERT_TRUE(l.save(1));
+  const std::string saved = slurp(dir / "info.ini");
+  // The disk is full: no file may grow beyond a few bytes (the kernel's own limit stands
+  // in for the free space).
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (int i = 0; i < 18; ++i) EXPECT_FALSE(l.save(100 + i));
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  ::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(l.debug.size(), 1u);
+  EXPECT_TRUE(contains(l.debug[0], "File too large")) << l.debug[0];
+  EXPECT_EQ(slurp(dir / "info.ini"), saved);
+  EXPECT_TRUE(leftovers().empty());
+
+  EXPECT_TRUE(l.save(2));
+  ASSERT_EQ(l.debug.size(), 2u);
+  EXPECT_TRUE(contains(l.debug[1], "written again")) << l.debug[1];
+  EXPECT_TRUE(l.save(3));
+  EXPECT_EQ(l.debug.size(), 2u);
+
+  // Another cause: the folder has gone (an unplugged disk); then a full disk again.
+  fs::remove_all(dir);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(l.save(200 + i));
+  fs::create_directories(dir);
+  ASSERT_EQ(l.debug.size(), 3u);
+  EXPECT_TRUE(contains(l.debug[2], "No such file or directory")) << l.debug[2];
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_FALSE(l.save(4));
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  ::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(l.debug.size(), 4u);
+}

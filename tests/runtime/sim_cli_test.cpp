@@ -1,5 +1,7 @@
 // zubbo-sim as a user runs it: its arguments, its input file, its exit codes and its trace.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,7 +62,15 @@ class SimCli : public ::testing::Test {
     }
     SimRun r;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    // A run that hangs (a read that blocks) is ended and shows as killed.
+    for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+      if (waited == 6000) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        break;
+      }
+      ::usleep(10'000);
+    }
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.out = slurp(out);
     r.err = slurp(err);
@@ -98,6 +108,7 @@ TEST_F(SimCli, RefusesUnusableArguments) {
       {{"--seed", "18446744073709551616"}, "--seed"},
       {{"--frames"}, "--frames"},
       {{"--room"}, "--room"},
+      {{"--room", ""}, "--room"},
       {{"--fast"}, "--fast"},
       {{"--input", "/nonexistent/zubbo-input.txt"}, "/nonexistent/zubbo-input.txt"},
   };
@@ -120,12 +131,51 @@ TEST_F(SimCli, RefusesAMalformedInputLineNamingFileAndLine) {
   }
 }
 
+// An input error quotes a short, printable excerpt of the line, however long or binary.
+TEST_F(SimCli, InputErrorsQuoteAShortPrintableExcerpt) {
+  const std::string binary("5 jump \x01\x02\xff\x7f\"\\ end", 18);
+  for (const std::string& line : {"5 " + std::string(1 << 20, 'x'), std::string(1 << 20, '7'), binary,
+                                  "5 key " + std::string(5000, 'k')}) {
+    const std::string file = input_file(line + "\n");
+    const SimRun r = sim({"--frames", "3", "--input", file});
+    expect_refused(r, file + ":1");
+    EXPECT_LT(r.err.size(), file.size() + 200) << r.err;
+    EXPECT_TRUE(std::all_of(r.err.begin(), r.err.end() - 1,
+                            [](char c) { return c >= 0x20 && c < 0x7f; })) << r.err;
+  }
+  const SimRun r = sim({"--frames", "3", "--input", input_file(binary + "\n")});
+  EXPECT_NE(r.err.find("\"5 jump \\x01\\x02\\xff\\x7f\\x22\\x5c end\\x00\""), std::string::npos) << r.err;
+}
+
+// A save file that cannot be read is named with the reason on standard error, once, and
+// the run goes on from the defaults: no abort, no hang, no write over it.
+TEST_F(SimCli, SaveThatCannotBeReadIsNamedAndTheRunGoesOn) {
+  for (const std::string what : {"folder", "fifo"}) {
+    SCOPED_TRACE(what);
+    const fs::path data = dir / what, save = data / "info.ini";
+    fs::create_directories(data);
+    if (what == "fifo") {
+      ASSERT_EQ(::mkfifo(save.c_str(), 0644), 0);
+    } else {
+      fs::create_directory(save);
+    }
+    const SimRun r = sim({"--frames", "200", "--data-dir", data.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(save.string()), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::is_regular_file(save));
+  }
+}
+
 TEST_F(SimCli, RunsItsFramesAndExitsZero) {
   const std::string file =
       input_file("# every kind of line\n0 pointer 100 100\n1 press\n  \n2 release\n3 key space\n3 key 1\n"
-                 "4 pointer 640 360\r\n5 key left\n6 key ctrl\n6 key shift\n6 key enter\n999 press\n");
+                 "4 pointer 640 360\r\n5 key left\n6 key ctrl\n6 key shift\n6 key enter\n999 press\n"
+                 "\v\n\f\n\r\r\n \t\v\f\r\n7\vpress\f\n");
   const SimRun r = sim({"--frames", "8", "--seed", "7", "--data-dir", (dir / "data").string(), "--input", file});
   EXPECT_EQ(r.code, 0) << r.err;
+  // The largest seed there is.
+  EXPECT_EQ(sim({"--frames", "2", "--seed", "18446744073709551615"}).code, 0);
   EXPECT_TRUE(r.out.empty());  // no --trace, no output
   EXPECT_TRUE(fs::is_directory(dir / "data"));
   EXPECT_EQ(sim({"--frames", "0"}).code, 0);

@@ -2,11 +2,14 @@
 // the save file's atomic write under a real kill, the language code.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "rt/datetime.h"
@@ -111,6 +114,124 @@ TEST(FileNotifications, DamagedScheduleFileGivesWhatItCanRead) {
   EXPECT_EQ(list[0].id, 4);
   EXPECT_EQ(list[0].data, "a");
   EXPECT_EQ(n.schedule(clock.t + 1, "t", "x", "d"), 9);
+}
+
+// Every number of the file is checked: ids stay in range (and never overflow), dates are
+// dates, and "count" is no promise: a huge one costs nothing.
+TEST(FileNotifications, NumbersOfTheFileAreCheckedAndBounded) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> kept;  // data of the entries read, in order
+  };
+  const std::string ok = "when=46000.5\n";
+  const std::vector<Case> cases = {
+      {"next_id at the top", "[schedule]\nnext_id=2147483647\n[0]\nid=3\n" + ok + "data=a\n", {"a"}},
+      {"an id at the top", "[schedule]\nnext_id=5\n[0]\nid=2147483646\n" + ok + "data=a\n", {"a"}},
+      {"ids out of range",
+       "[0]\nid=2147483647\n" + ok + "data=a\n[1]\nid=1e10\n" + ok + "data=b\n[2]\nid=-3\n" + ok +
+           "data=c\n[3]\nid=0\n" + ok + "data=d\n[4]\nid=2.5\n" + ok + "data=e\n[5]\nid=7\n" + ok + "data=f\n",
+       {"f"}},
+      {"a huge count", "[schedule]\ncount=2147483647\nnext_id=1e10\n[0]\nid=1\n" + ok + "data=a\n", {"a"}},
+      {"no dates",
+       "[0]\nid=1\nwhen=inf\ndata=a\n[1]\nid=2\nwhen=1e400\ndata=b\n[2]\nid=3\nwhen=-5\ndata=c\n"
+       "[3]\nid=4\nwhen=nan\ndata=d\n[4]\nid=5\nwhen=\ndata=e\n[5]\nid=6\nwhen=46000.5x\ndata=f\n",
+       {}},
+      {"one id twice", "[0]\nid=4\n" + ok + "data=a\n[1]\nid=4\n" + ok + "data=b\n", {"a"}},
+      {"out of order", "[0]\nid=1\nwhen=46002\ndata=late\n[1]\nid=2\nwhen=46001\ndata=early\n", {"early", "late"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    FixedClock clock;
+    dir.write("notifications.ini", c.file);
+    std::vector<std::string> debug;
+    rt::FileNotifications n(dir.path(), clock, {}, [&](const std::string& t) { debug.push_back(t); });
+    std::vector<std::string> kept;
+    std::set<int> ids;
+    for (const auto& s : n.scheduled()) {
+      kept.push_back(s.data);
+      ids.insert(s.id);
+    }
+    EXPECT_EQ(kept, c.kept);
+    // Fresh ids keep clear of the ones in use and of the top of the range, also when
+    // they have run out.
+    for (int i = 0; i < 3; ++i) {
+      const int id = n.schedule(clock.t + 1 + i, "t", "x", "new");
+      EXPECT_GE(id, 1);
+      EXPECT_LE(id, rt::kMaxNotificationId);
+      std::set<int> now;
+      for (const auto& s : n.scheduled()) now.insert(s.id);
+      EXPECT_EQ(now.size(), n.scheduled().size());
+    }
+    EXPECT_TRUE(n.flush());
+    rt::FileNotifications again(dir.path(), clock);
+    EXPECT_EQ(again.scheduled().size(), c.kept.size() + 3);
+    EXPECT_TRUE(debug.empty());
+  }
+}
+
+// Start-up cancels every scheduled notification and schedules five: with thousands in the
+// file that is one pass and one write, not a rewrite of the file for each cancel.
+TEST(FileNotifications, CancellingThousandsWritesTheFileOnce) {
+  TempDir dir;
+  FixedClock clock;
+  std::string file = "[schedule]\ncount=5000\nnext_id=5001\n";
+  for (int i = 0; i < 5000; ++i) {
+    file += "[" + std::to_string(i) + "]\nid=" + std::to_string(i + 1) + "\nwhen=" + std::to_string(46100 + i) +
+            "\ntitle=Hi))\ntext=Don't forget\ndata=Daily_" + std::to_string(46100 + i) + "\n";
+  }
+  dir.write("notifications.ini", file);
+  rt::FileNotifications n(dir.path(), clock);
+  ASSERT_EQ(n.scheduled().size(), 5000u);
+  for (const auto& s : n.scheduled()) n.cancel(s.id);
+  for (int d = 1; d <= 5; ++d) n.schedule(clock.t + d, "Hi))", "Don't forget", "Daily_" + std::to_string(d));
+  EXPECT_EQ(n.writes(), 0);
+  EXPECT_TRUE(n.poll().empty());
+  EXPECT_EQ(n.writes(), 1);
+  EXPECT_TRUE(n.poll().empty());
+  EXPECT_EQ(n.writes(), 1);
+  EXPECT_TRUE(n.flush());
+  rt::FileNotifications again(dir.path(), clock);
+  EXPECT_EQ(again.scheduled().size(), 5u);
+}
+
+// A schedule or settings file that is a folder or a FIFO: one line naming it, the
+// defaults, no hang, and the file kept as it is.
+TEST(DataFiles, ScheduleOrSettingsThatCannotBeReadGiveTheDefaults) {
+  ::alarm(20);  // a read that blocks would hang here: end the test run instead
+  for (const std::string kind : {"folder", "fifo"}) {
+    SCOPED_TRACE(kind);
+    TempDir dir;
+    FixedClock clock;
+    for (const char* name : {"notifications.ini", "settings.ini"}) {
+      const fs::path p = fs::path(dir.path()) / name;
+      if (kind == "fifo") {
+        ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+      } else {
+        fs::create_directory(p);
+      }
+    }
+    std::vector<std::string> debug;
+    {
+      rt::FileNotifications n(dir.path(), clock, {}, [&](const std::string& t) { debug.push_back(t); });
+      EXPECT_TRUE(n.scheduled().empty());
+      n.schedule(clock.t + 1, "t", "x", "d");
+      n.poll();
+      EXPECT_FALSE(n.flush());
+    }
+    ASSERT_EQ(debug.size(), 1u);
+    EXPECT_NE(debug[0].find("notifications.ini"), std::string::npos) << debug[0];
+    std::ostringstream err;
+    const rt::Settings s = rt::load_settings(dir.path(), err);
+    EXPECT_EQ(s.version_host, rt::Settings{}.version_host);
+    const std::string said = err.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("settings.ini"), std::string::npos) << said;
+    for (const char* name : {"notifications.ini", "settings.ini"})
+      EXPECT_FALSE(fs::is_regular_file(fs::path(dir.path()) / name)) << name;
+  }
+  ::alarm(0);
 }
 
 // ---- settings ----

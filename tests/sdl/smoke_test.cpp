@@ -86,6 +86,21 @@ TEST_F(Smoke, RunsTwoHundredFramesAndSavesAScreenshot) {
   EXPECT_TRUE(fs::is_directory(data));
 }
 
+// A save that cannot be read stops nothing: one line names it and the reason, and the game
+// plays on from the defaults, its clock saves leaving the folder in place. The largest
+// seed there is is taken.
+TEST_F(Smoke, SaveThatCannotBeReadIsNamedAndThePlayGoesOn) {
+  const fs::path data = dir_ / "data";
+  fs::create_directories(data / "info.ini");
+  GameRun r = run_game({"--data-dir", data.string(), "--frames", "150", "--seed", "18446744073709551615"},
+                       dir_ / "err.txt");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string line = "cannot read " + (data / "info.ini").string() + ": it is a folder";
+  EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(line), r.err.rfind(line)) << r.err;
+  EXPECT_TRUE(fs::is_directory(data / "info.ini"));
+}
+
 TEST_F(Smoke, BadArgumentsGetOneLineAndExitCodeTwo) {
   struct Case {
     std::vector<std::string> args;
@@ -96,6 +111,11 @@ TEST_F(Smoke, BadArgumentsGetOneLineAndExitCodeTwo) {
       {{"--frames", "ten"}, "--frames needs a whole number"},
       {{"--screenshot", "x.png"}, "--screenshot needs --frames"},
       {{"--fly"}, "unknown option --fly"},
+      {{"--frames", "9999999999999999999"}, "--frames needs a whole number"},
+      {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
+      {{"--room", ""}, "--room needs a room name"},
+      {{"--data-dir", ""}, "--data-dir needs a folder name"},
+      {{"--assets", "/nonexistent"}, "--assets: /nonexistent is not a folder"},
   };
   for (const Case& c : cases) {
     GameRun r = run_game(c.args, dir_ / "err.txt");

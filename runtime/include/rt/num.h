@@ -23,6 +23,9 @@ std::string num_to_text(double v);
 // Reads a decimal number (optional sign, digits, optional fraction, surrounding blanks
 // allowed). Anything else, NaN or infinity: nullopt.
 std::optional<double> text_to_num(std::string_view s);
+// A whole number 0 .. limit written as plain decimal digits (no sign, no blanks); nullopt
+// for anything else, a number above the limit included.
+std::optional<unsigned long long> whole_from_text(std::string_view s, unsigned long long limit);
 
 // Degrees helpers: angles counterclockwise from +x as seen on screen, y grows downward.
 double dcos(double deg);  // |result| < kEpsilon snaps to 0

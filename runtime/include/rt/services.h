@@ -26,9 +26,10 @@ class Audio {
   virtual void set_pitch(SoundHandle h, double pitch) = 0;
 };
 
-// Ini storage: open a file, read and write by section and key, close. Writes are held in
-// memory and the whole file is written atomically at close (temporary file, flush, sync,
-// rename, sync of the folder). A failed write leaves the old file and returns false.
+// Ini storage: open a file, read and write by section and key, close. The file is read
+// once and kept in memory; at close the whole file is handed on to be written atomically
+// (temporary file, flush, sync, rename, sync of the folder). A failed write leaves the old
+// file; close() returns false when it knows the file was not written.
 class IniStore {
  public:
   virtual ~IniStore() = default;

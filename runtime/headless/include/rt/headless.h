@@ -404,6 +404,7 @@ class InputScript {
 class HeadlessBackend {
  public:
   explicit HeadlessBackend(const AssetTable* assets = nullptr, std::string data_dir = ".");
+  ~HeadlessBackend();
   HeadlessBackend(const HeadlessBackend&) = delete;
   HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "rt/ini_file.h"
+#include "rt/schedule_file.h"
 #include "rt/services.h"
+#include "rt/settings_file.h"
 
 namespace rt {
 
@@ -43,14 +46,20 @@ class LocalClock final : public Clock {
   DateTime now() const override;
 };
 
-// Local notifications, their schedule kept in "notifications.txt" in the data folder so
+// Local notifications, their schedule kept in "notifications.ini" in the data folder so
 // that it outlives the game. A notification that falls due while the game runs is shown
 // through notify-send where there is one (else the debug output) and answered as a
-// "local" event with its data.
+// "local" event with its data. Changes reach the file once a frame (at poll) and at the
+// end, however many there were: cancelling a hundred notifications writes the file once.
 class FileNotifications final : public Notifications {
  public:
   using Show = std::function<void(const ScheduledNotification&)>;
-  FileNotifications(std::string data_dir, const Clock& clock, Show show = {});
+  using TextSink = std::function<void(const std::string&)>;
+  // `debug` hears what could not be read or written (default: standard error).
+  FileNotifications(std::string data_dir, const Clock& clock, Show show = {}, TextSink debug = {});
+  ~FileNotifications() override;
+  FileNotifications(const FileNotifications&) = delete;
+  FileNotifications& operator=(const FileNotifications&) = delete;
 
   int schedule(DateTime when, const std::string& title, const std::string& text,
                const std::string& data) override;
@@ -58,23 +67,27 @@ class FileNotifications final : public Notifications {
   void cancel(int id) override;
   std::vector<AsyncEvent> poll();  // the ones due now, taken off the schedule
 
+  // The file is written on a thread of its own.
+  void set_background(bool on) { ini_.set_background(on); }
+  // Writes what changed and waits for it; true when it was written.
+  bool flush();
   std::string file() const;
+  long long writes() const { return writes_; }  // times the file was handed to the writer
   // Runs notify-send with title and text when it is on the PATH; false otherwise.
   static bool notify_desktop(const std::string& title, const std::string& text);
 
  private:
   void load();
-  bool save() const;
+  bool save();
   std::string dir_;
   const Clock& clock_;
   Show show_;
-  std::vector<ScheduledNotification> list_;
-  int next_id_ = 1;
+  IniFile ini_;
+  Schedule schedule_;
+  bool dirty_ = false;
+  bool saved_ = true;  // the last write was handed over (or done) without a failure
+  long long writes_ = 0;
 };
-
-// Settings from "settings.ini" (section "settings") in the data folder; a missing or
-// unreadable file or a bad value gives the defaults and one line on `err`.
-Settings load_settings(const std::string& data_dir, std::ostream& err);
 
 // The platform calls on the desktop.
 class DesktopPlatform final : public Platform {
