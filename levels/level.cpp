@@ -502,6 +502,26 @@ void LevelObject::on_alarm(int index) {
   }
 }
 
+bool LevelObject::candy_at(double mark, double* y) {
+  // The bracket: the last point below the mark and the first above it.
+  int below = -1, above = -1;
+  for (std::size_t i = 0; i < path_x.size(); ++i) {
+    if (rt::lt(path_x[i], mark)) {
+      below = static_cast<int>(i);
+    } else if (rt::gt(path_x[i], mark)) {
+      above = static_cast<int>(i);
+      break;
+    }
+  }
+  if (below < 0 || above < 0) return false;
+  pth1 = below;
+  pth2 = above;
+  const auto a = static_cast<std::size_t>(below), b = static_cast<std::size_t>(above);
+  *y = path_y[a] + (mark - path_x[a]) * (path_y[b] - path_y[a]) / (path_x[b] - path_x[a]);
+  yy = *y;
+  return true;
+}
+
 void LevelObject::on_step() {
   if (!built) return;
   rt::World& w = world();
@@ -513,24 +533,8 @@ void LevelObject::on_step() {
   if (rt::eq(vsego, 0)) vsego = 1350 + dist;
 
   if (rt::ge(rast, vsego)) {
-    const double mark = vsego;
-    // The bracket: the last point below the mark and the first above it.
-    int below = -1, above = -1;
-    for (std::size_t i = 0; i < path_x.size(); ++i) {
-      if (rt::lt(path_x[i], mark)) {
-        below = static_cast<int>(i);
-      } else if (rt::gt(path_x[i], mark)) {
-        above = static_cast<int>(i);
-        break;
-      }
-    }
-    const bool inside = below >= 0 && above >= 0;
-    if (inside) {
-      pth1 = below;
-      pth2 = above;
-      const auto a = static_cast<std::size_t>(below), b = static_cast<std::size_t>(above);
-      const double y = path_y[a] + (mark - path_x[a]) * (path_y[b] - path_y[a]) / (path_x[b] - path_x[a]);
-      yy = y;
+    double y = 0;
+    if (candy_at(vsego, &y)) {
       w.create(obj::candy1, 1400, y);
       while (start < counter && rt::ge(rast, xxx[static_cast<std::size_t>(start)])) {
         const auto k = static_cast<std::size_t>(start);

@@ -175,6 +175,10 @@ class LevelObject : public rt::Instance {
 
   // Sets the six layers' horizontal speeds from `sp`.
   void set_layer_speeds();
+  // The bracket of a candy mark on the candy path: sets `pth1`, `pth2` and `yy` and answers
+  // true with the candy's y when the mark lies inside the path, false (nothing set) when
+  // it lies before its first point or beyond its last.
+  bool candy_at(double mark, double* y);
 };
 
 // `lev000`, the stand-alone course: candies along the path asset `demo_path` at its own

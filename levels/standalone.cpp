@@ -43,22 +43,8 @@ void StandAlone::on_step() {
   if (!rt::gt(rast, 1350)) return;
   if (rt::eq(vsego, 0)) vsego = 1350 + dist;
   if (!rt::ge(rast, vsego)) return;
-  const double mark = vsego;
-  int below = -1, above = -1;
-  for (std::size_t i = 0; i < path_x.size(); ++i) {
-    if (rt::lt(path_x[i], mark)) {
-      below = static_cast<int>(i);
-    } else if (rt::gt(path_x[i], mark)) {
-      above = static_cast<int>(i);
-      break;
-    }
-  }
-  if (below >= 0 && above >= 0) {
-    pth1 = below;
-    pth2 = above;
-    const auto a = static_cast<std::size_t>(below), b = static_cast<std::size_t>(above);
-    const double y = path_y[a] + (mark - path_x[a]) * (path_y[b] - path_y[a]) / (path_x[b] - path_x[a]);
-    yy = y;
+  double y = 0;
+  if (candy_at(vsego, &y)) {
     w.create(obj::candy1, 1350, y);
     val1 += 1;
     if (rt::gt(val1, 3)) {

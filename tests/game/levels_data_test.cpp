@@ -68,20 +68,35 @@ struct BadCase {
   const char* reason;
 };
 
-class LevelLoaderFaults : public testing::TestWithParam<BadCase> {};
-
-TEST_P(LevelLoaderFaults, NamesFileLineAndReason) {
-  const BadCase c = GetParam();
-  std::string text = kSmall;
+// Puts `to` in place of `from` in `text` and reads it with `read`: the fault must name the
+// file, the line and the reason.
+template <typename Read>
+void expect_fault(const BadCase& c, std::string text, const std::string& file, Read read) {
   const auto at = text.find(c.from);
   ASSERT_NE(at, std::string::npos);
   text.replace(at, c.from.size(), c.to);
   game::LoadError err;
-  EXPECT_FALSE(game::parse_level(text, "lev7.txt", &err)) << c.what;
-  EXPECT_EQ(err.file, "lev7.txt");
+  EXPECT_FALSE(read(text, &err)) << c.what;
+  EXPECT_EQ(err.file, file);
   EXPECT_EQ(err.line, c.line) << c.what;
   EXPECT_NE(err.reason.find(c.reason), std::string::npos) << c.what << ": " << err.reason;
-  EXPECT_EQ(err.text().rfind("lev7.txt", 0), 0u);
+  EXPECT_EQ(err.text().rfind(file, 0), 0u);
+}
+
+std::string case_name(const testing::TestParamInfo<BadCase>& info) {
+  std::string n = info.param.what;
+  for (char& ch : n) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return n;
+}
+
+class LevelLoaderFaults : public testing::TestWithParam<BadCase> {};
+
+TEST_P(LevelLoaderFaults, NamesFileLineAndReason) {
+  expect_fault(GetParam(), kSmall, "lev7.txt", [](const std::string& t, game::LoadError* e) {
+    return game::parse_level(t, "lev7.txt", e).has_value();
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,13 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"point count off", "points 2", "points 1", 4, "points declares 1"},
         BadCase{"counts missing", "points 2\n", "", 0, "counts missing"},
         BadCase{"not finite", "point! 1444 391", "point! 1444 nan", 8, "numbers"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return n;
-    });
+    case_name);
 
 // A file stops at its first fault: nothing of it is kept.
 TEST(LevelLoader, NeverHalfRead) {
@@ -168,16 +177,9 @@ TEST(WorldTable, ReadsAWellFormedTable) {
 class WorldTableFaults : public testing::TestWithParam<BadCase> {};
 
 TEST_P(WorldTableFaults, NamesFileLineAndReason) {
-  const BadCase c = GetParam();
-  std::string text = kWorlds;
-  const auto at = text.find(c.from);
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, c.from.size(), c.to);
-  game::LoadError err;
-  EXPECT_FALSE(game::parse_world_table(text, "worlds.txt", &err)) << c.what;
-  EXPECT_EQ(err.file, "worlds.txt");
-  EXPECT_EQ(err.line, c.line) << c.what;
-  EXPECT_NE(err.reason.find(c.reason), std::string::npos) << c.what << ": " << err.reason;
+  expect_fault(GetParam(), kWorlds, "worlds.txt", [](const std::string& t, game::LoadError* e) {
+    return game::parse_world_table(t, "worlds.txt", e).has_value();
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,13 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a role", "kind vrag1 90 enemy", "kind vrag1 90 flying", 3, "bottom, top or enemy"},
         BadCase{"a number twice", "kind vrag1 90", "kind vrag1 7", 3, "given twice"},
         BadCase{"tier out of range", "tier 1-50 3", "tier 1-50 10", 8, "0 to 9"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return n;
-    });
+    case_name);
 
 // The compiled-in table: every kind's number is the object list's, and the controller's
 // tiers are the table's.
