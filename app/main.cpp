@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "rt/data_folder.h"
 #include "rt/num.h"
 #include "rt/sdl_app.h"
 #include "rt/world.h"
@@ -112,6 +113,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  // One game at a time on a data folder: a second one would write over the first's saves.
+  rt::DataFolderLock lock(data_dir);
+  if (lock.state() == rt::DataFolderLock::State::Busy) {
+    std::fprintf(stderr, "zubbo: the data folder %s is in use by another running game\n", data_dir.c_str());
+    return 1;
+  }
+  if (lock.state() == rt::DataFolderLock::State::Held) rt::remove_stale_temporaries(data_dir);
 
   try {
     rt::AssetTable assets;

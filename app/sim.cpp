@@ -22,6 +22,7 @@
 
 #include "core/game.h"
 #include "core/ghost.h"
+#include "rt/data_folder.h"
 #include "rt/headless.h"
 #include "rt/num.h"
 #include "rt/world.h"
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
       if (!dir.empty()) fs::remove_all(dir, e);
     }
   } cleanup;
+  // Held until the services have written their last.
+  std::optional<rt::DataFolderLock> lock;
   game::g_ghost = a.ghost;
   rt::AssetTable assets;
   game::install_assets(assets);
@@ -153,9 +156,22 @@ int main(int argc, char** argv) {
     fs::create_directories(data_dir, ec);
     if (!fs::is_directory(data_dir, ec)) return fail("--data-dir: cannot use \"" + data_dir + "\" as a folder");
   }
+  lock.emplace(data_dir);
+  std::string files_dir = data_dir;  // where the pictures the game writes for itself go
+  if (lock->state() == rt::DataFolderLock::State::Busy) {
+    // Another game plays on this folder: this run reads it and writes nothing to it.
+    std::fprintf(stderr, "zubbo-sim: %s is in use by another game; this run reads it and writes nothing to it\n",
+                 data_dir.c_str());
+    backend.ini.set_read_only(true);
+    std::string tmpl = (fs::temp_directory_path(ec) / "zubbo-sim-XXXXXX").string();
+    if (ec || ::mkdtemp(tmpl.data()) == nullptr) return fail("cannot make a temporary folder");
+    files_dir = temp_dir = tmpl;
+  } else if (lock->state() == rt::DataFolderLock::State::Held) {
+    rt::remove_stale_temporaries(data_dir);
+  }
   cleanup.dir = temp_dir;
   backend.set_data_dir(data_dir);
-  world.data_dir = data_dir;
+  world.data_dir = files_dir;
 
   if (a.trace) {
     world.set_trace([](const std::string& line) {

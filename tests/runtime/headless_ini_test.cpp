@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/data_folder.h"
 #include "rt/ini_file.h"
 
 namespace {
@@ -509,4 +510,43 @@ TEST_F(IniFileTest, FailuresAreToldOncePerCauseUntilAWriteWorksAgain) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
   ::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(l.debug.size(), 4u);
+}
+
+// ---- the data folder: one game at a time, and what a killed save left ----
+
+TEST_F(IniFileTest, DataFolderIsHeldByOneProcessAtATime) {
+  {
+    rt::DataFolderLock first(dir.string());
+    EXPECT_EQ(first.state(), rt::DataFolderLock::State::Held);
+    rt::DataFolderLock second(dir.string());  // another game's open of the same folder
+    EXPECT_EQ(second.state(), rt::DataFolderLock::State::Busy);
+    // A child process, as a second game would be.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) ::_exit(rt::DataFolderLock(dir.string()).state() == rt::DataFolderLock::State::Busy ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(rt::DataFolderLock(dir.string()).state(), rt::DataFolderLock::State::Held);
+  EXPECT_EQ(rt::DataFolderLock((dir / "missing").string()).state(), rt::DataFolderLock::State::Unavailable);
+}
+
+// Only the temporary files of our own saves go: a name of exactly that form, a regular
+// file. Everything else in the folder stays.
+TEST_F(IniFileTest, StaleTemporaryFilesOfOurOwnNamingAreRemoved) {
+  const std::vector<std::string> ours = {".info.ini.Ab12Cd", ".info.ini.XXXXXX", ".notifications.ini.q1w2e3"};
+  const std::vector<std::string> not_ours = {
+      "info.ini",          ".info.ini.Ab12C",  ".info.ini.Ab12Cde", ".info.ini.Ab_2Cd", ".other.ini.Ab12Cd",
+      "info.ini.damaged", ".info.ini.",       "x.info.ini.Ab12Cd", ".settings.ini.Ab12Cd"};
+  for (const std::string& n : ours) std::ofstream(dir / n) << "cut off";
+  for (const std::string& n : not_ours) std::ofstream(dir / n) << "keep";
+  fs::create_directory(dir / ".info.ini.Folder");
+  fs::create_symlink("info.ini", dir / ".info.ini.Link12");
+  EXPECT_EQ(rt::remove_stale_temporaries(dir.string()), 3);
+  for (const std::string& n : ours) EXPECT_FALSE(fs::exists(dir / n)) << n;
+  for (const std::string& n : not_ours) EXPECT_EQ(slurp(dir / n), "keep") << n;
+  EXPECT_TRUE(fs::is_directory(dir / ".info.ini.Folder"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".info.ini.Link12"));
+  EXPECT_EQ(rt::remove_stale_temporaries((dir / "missing").string()), 0);
 }

@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "rt/data_folder.h"
 
 namespace {
 
@@ -165,6 +168,40 @@ TEST_F(SimCli, SaveThatCannotBeReadIsNamedAndTheRunGoesOn) {
     EXPECT_NE(r.err.find(save.string()), std::string::npos) << r.err;
     EXPECT_FALSE(fs::is_regular_file(save));
   }
+}
+
+std::vector<std::string> names_in(const fs::path& d) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(d)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A second run on a folder another game holds says so in one line, plays (its trace shows
+// the saves it would make) and writes nothing there, not even the clean-up of a killed
+// save's temporary file; once the folder is free, the next run cleans up.
+TEST_F(SimCli, SecondRunOnAHeldFolderReadsItAndWritesNothing) {
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  std::ofstream(data / "info.ini") << "[main]\ncandys = 77\n";
+  std::ofstream(data / ".info.ini.k1ll3d") << "[main]\ncandys = 7";
+  std::optional<rt::DataFolderLock> other(std::in_place, data.string());
+  ASSERT_EQ(other->state(), rt::DataFolderLock::State::Held);
+  const std::vector<std::string> before = names_in(data);
+  const SimRun r = sim({"--room", "menu", "--frames", "200", "--trace", "--data-dir", data.string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("in use"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("90 ini main energy 20\n"), std::string::npos);
+  EXPECT_EQ(names_in(data), before);
+  EXPECT_EQ(slurp(data / "info.ini"), "[main]\ncandys = 77\n");
+
+  other.reset();
+  const SimRun free = sim({"--frames", "1", "--data-dir", data.string()});
+  EXPECT_EQ(free.code, 0) << free.err;
+  EXPECT_TRUE(free.err.empty()) << free.err;
+  EXPECT_FALSE(fs::exists(data / ".info.ini.k1ll3d"));
+  EXPECT_EQ(slurp(data / "info.ini"), "[main]\ncandys = 77\n");
 }
 
 TEST_F(SimCli, RunsItsFramesAndExitsZero) {

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <vector>
 
+#include "rt/data_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,6 +101,24 @@ TEST_F(Smoke, SaveThatCannotBeReadIsNamedAndThePlayGoesOn) {
   EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(line), r.err.rfind(line)) << r.err;
   EXPECT_TRUE(fs::is_directory(data / "info.ini"));
+}
+
+// A second game on a data folder that a running game holds says so in one line and ends
+// before it writes anything there.
+TEST_F(Smoke, SecondGameOnAHeldFolderEndsAtOnce) {
+  const fs::path data = dir_ / "data";
+  fs::create_directories(data);
+  std::ofstream(data / "info.ini") << "[main]\ncandys = 77\n";
+  rt::DataFolderLock running(data.string());
+  ASSERT_EQ(running.state(), rt::DataFolderLock::State::Held);
+  GameRun r = run_game({"--data-dir", data.string(), "--frames", "150"}, dir_ / "err.txt");
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("in use"), std::string::npos) << r.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(data)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"info.ini", "zubbo.lock"}));
 }
 
 TEST_F(Smoke, BadArgumentsGetOneLineAndExitCodeTwo) {
