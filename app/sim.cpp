@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
   rt::HeadlessBackend backend(&assets);
   // Nothing here reads pixels or the draw log.
   backend.renderer.set_keep(rt::HeadlessRenderer::Keep::Observable);
+  // No frame waits for the disk: the saves are written on a thread of their own, in order,
+  // and the last of them before the backend goes.
+  backend.ini.set_background(true);
   backend.platform.set_debug_echo([](const std::string& text) { std::fprintf(stderr, "debug: %s\n", text.c_str()); });
   rt::World world(assets, backend.services());
   game::install(world);

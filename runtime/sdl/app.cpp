@@ -219,8 +219,11 @@ SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
         if (!FileNotifications::notify_desktop(n.title, n.text)) platform_->debug("notification: " + n.title + " - " + n.text);
       },
       [this](const std::string& t) { platform_->debug(t); });
+  // No frame waits for the disk: both files are written on threads of their own.
+  notifications_->set_background(true);
   ini_ = std::make_unique<IniFile>(opt.data_dir);
   ini_->set_debug([this](const std::string& t) { platform_->debug(t); });
+  ini_->set_background(true);
   async_ = std::make_unique<Async>(*http_, *notifications_);
   mark("services");
 }

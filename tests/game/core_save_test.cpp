@@ -340,3 +340,31 @@ TEST(CoreSave, DamagedOrUnreadableSaveNeverLosesProgress) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saving in the background changes nothing the game or its trace shows: the same values in
+// the same order at the same frames, and the same file at the end.
+TEST(CoreSave, BackgroundSavesShowTheSameAsSavesAtOnce) {
+  std::vector<std::vector<std::string>> traces;
+  std::vector<std::string> files;
+  for (const bool background : {false, true}) {
+    Game g;
+    g.hb().ini.set_background(background);
+    g.save_file("[main]\ncandys=9\n; kept\nlevel=4\n[upgrade]\nupgr1=1\n");
+    g.hb().clock.set_step(1.0 / 60);
+    rt::World& w = g.launch();
+    g.run(200);
+    g.general().candys = 345;
+    game::save_result(w, true);
+    g.run(100);
+    traces.push_back(g.trace);
+    EXPECT_TRUE(g.hb().ini.flush());
+    files.push_back(g.save_text());
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_NE(files[1].find("candys = 345\n\n; kept\nlevel = 4\nstarttime = "), std::string::npos) << files[1];
+}
+
+}  // namespace

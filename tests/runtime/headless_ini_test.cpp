@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -549,4 +551,97 @@ TEST_F(IniFileTest, StaleTemporaryFilesOfOurOwnNamingAreRemoved) {
   EXPECT_TRUE(fs::is_directory(dir / ".info.ini.Folder"));
   EXPECT_TRUE(fs::is_symlink(dir / ".info.ini.Link12"));
   EXPECT_EQ(rt::remove_stale_temporaries((dir / "missing").string()), 0);
+}
+
+// ---- in the background ----
+
+double candys_in(const fs::path& file) {
+  rt::IniDoc d;
+  d.parse(slurp(file));
+  const std::string* v = d.find("main", "candys");
+  return v ? std::stod(*v) : -1;
+}
+
+// Saves handed to the background reach the disk in order (the file never goes back to an
+// older save, however many are dropped for newer ones), and the last one is on the disk
+// once the store is gone, as at the end of a run.
+TEST_F(IniFileTest, BackgroundWritesKeepTheirOrderAndNeverLoseTheLast) {
+  std::mutex m;
+  std::vector<double> before_each;  // what the file held before each rename
+  {
+    rt::IniFile bg(dir.string());
+    bg.set_background(true);
+    bg.set_before_rename([&] {
+      const double v = candys_in(dir / "info.ini");
+      std::lock_guard<std::mutex> lock(m);
+      before_each.push_back(v);
+      return true;
+    });
+    for (int i = 0; i < 300; ++i) {
+      bg.open("info.ini");
+      bg.write_real("main", "candys", i);
+      bg.write_real("main", "level", 1 + i % 50);
+      EXPECT_TRUE(bg.close());
+    }
+  }
+  EXPECT_EQ(candys_in(dir / "info.ini"), 299);
+  EXPECT_EQ(slurp(dir / "info.ini"), "[main]\ncandys = 299\nlevel = 50\n");
+  ASSERT_FALSE(before_each.empty());
+  EXPECT_LE(before_each.size(), 300u);
+  EXPECT_TRUE(std::is_sorted(before_each.begin(), before_each.end()));
+  EXPECT_TRUE(leftovers().empty());
+}
+
+// The background's failures are told on the thread that saves, once, when it hands on the
+// messages; flush() says whether everything since the last flush was written.
+TEST_F(IniFileTest, BackgroundFailuresAreToldOnTheSavingThread) {
+  rt::IniFile bg(dir.string());
+  std::vector<std::pair<std::thread::id, std::string>> told;
+  bg.set_debug([&](const std::string& s) { told.emplace_back(std::this_thread::get_id(), s); });
+  bg.set_background(true);
+  bg.open("info.ini");
+  bg.close();  // read before the folder goes
+  fs::remove_all(dir);
+  for (int i = 0; i < 10; ++i) {
+    bg.open("info.ini");
+    bg.write_real("main", "candys", i);
+    EXPECT_TRUE(bg.close());  // handed over: the outcome is not known yet
+  }
+  EXPECT_FALSE(bg.flush());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].first, std::this_thread::get_id());
+  EXPECT_NE(told[0].second.find("No such file or directory"), std::string::npos) << told[0].second;
+  fs::create_directories(dir);
+  bg.open("info.ini");
+  bg.write_real("main", "candys", 10);
+  bg.close();
+  EXPECT_TRUE(bg.flush());
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[1].second.find("written again"), std::string::npos) << told[1].second;
+  EXPECT_EQ(candys_in(dir / "info.ini"), 10);
+}
+
+// A kill in the middle of a background write leaves the old file whole.
+TEST_F(IniFileTest, KillDuringABackgroundWriteLeavesTheOldFile) {
+  write_first();
+  const std::string before = slurp(dir / "info.ini");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    rt::IniFile child(dir.string());
+    child.set_background(true);
+    child.set_before_rename([] {
+      ::raise(SIGKILL);
+      return true;
+    });
+    child.open("info.ini");
+    child.write_real("main", "candys", 999);
+    child.close();
+    for (;;) ::pause();  // the writer's kill ends it
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  EXPECT_EQ(slurp(dir / "info.ini"), before);
 }

@@ -204,6 +204,20 @@ TEST_F(SimCli, SecondRunOnAHeldFolderReadsItAndWritesNothing) {
   EXPECT_EQ(slurp(data / "info.ini"), "[main]\ncandys = 77\n");
 }
 
+// The saves go to the disk in the background, and the last of them is there when the run
+// ends: the file holds what the trace says was last written.
+TEST_F(SimCli, LastSaveIsOnTheDiskWhenTheRunEnds) {
+  const fs::path data = dir / "data";
+  const SimRun r = sim({"--frames", "150", "--trace", "--data-dir", data.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string starttime;
+  for (const std::string& l : lines(r.out))
+    if (l.find(" ini main starttime ") != std::string::npos) starttime = l.substr(l.rfind(' ') + 1);
+  ASSERT_FALSE(starttime.empty());
+  EXPECT_EQ(slurp(data / "info.ini"), "[main]\nstarttime = " + starttime + "\ntime = 0\nenergy = 20\n");
+  EXPECT_EQ(names_in(data), (std::vector<std::string>{"info.ini", "zubbo.lock"}));
+}
+
 TEST_F(SimCli, RunsItsFramesAndExitsZero) {
   const std::string file =
       input_file("# every kind of line\n0 pointer 100 100\n1 press\n  \n2 release\n3 key space\n3 key 1\n"
