@@ -85,7 +85,7 @@ Pose lob_pose(int f) {
 
 // A menacing haze behind a boss.
 void aura(Canvas& c, RGBA col, double breath) {
-  foe::glow(c, 165, 165, 150 + breath * 4, alpha(col, 90));
+  foe::glow(c, 165, 165, 156 + breath * 4, alpha(col, 120));
 }
 
 // The main attack's glow in the mouth and its flash.
@@ -118,6 +118,23 @@ void boss_eyes(Canvas& c, double x1, double y1, double r1, double x2, double y2,
     e.iris = iris;
     foe::paint_eye(c, e);
   }
+}
+
+// A round furry shape: a disc with a ring of tufts round its rim.
+void furry(Canvas& p, double cx, double cy, double rx, double ry, double tuft, int tufts, RGBA col) {
+  for (int i = 0; i < tufts; ++i) {
+    const auto [fx, fy] = foe::on_ellipse(cx, cy, rx, ry, i * 360.0 / tufts);
+    p.fill_circle(fx, fy, tuft, col);
+  }
+  p.fill_ellipse(cx, cy, rx, ry, col);
+}
+
+// A soft light over a shape: a radial glow from (lx, ly) kept inside `shape`.
+void light_on(Canvas& p, const Canvas& shape, double lx, double ly, double r, RGBA col) {
+  Canvas l(p.w(), p.h());
+  l.radial(lx, ly, r, col, alpha(col, 0));
+  l.clip_to(shape);
+  p.draw(l, 0, 0);
 }
 
 // ---- world 1: the queen hornet -----------------------------------------------------------
@@ -163,18 +180,25 @@ void paint_hornet(Canvas& c, const Pose& q) {
   thorax.radial(150 + j, 154, 40, {250, 170, 80, 255}, {210, 120, 40, 255});
   finish(c, thorax);
   // The head, with its mandibles opening at the mouth.
-  const double open = q.mouth * 22;
+  const double open = 6 + q.mouth * 26;
   Canvas head(c.w(), c.h());
-  const Pts mand{{kMouthX + 6, 224}, {kMouthX - 34, 236}, {kMouthX - 18, 252}, {kMouthX - 2, 244}};
-  head.fill_polygon(foe::turned(mand, kMouthX + 4, 226, -open), {150, 70, 30, 255});
-  const Pts mand2{{kMouthX + 14, 228}, {kMouthX + 26, 266}, {kMouthX + 6, 262}, {kMouthX + 2, 246}};
-  head.fill_polygon(foe::turned(mand2, kMouthX + 14, 230, open * 0.6), {150, 70, 30, 255});
+  const Pts mand{{kMouthX + 8, 222}, {kMouthX - 26, 228}, {kMouthX - 46, 248}, {kMouthX - 24, 244}, {kMouthX - 2, 246}};
+  head.fill_polygon(foe::turned(mand, kMouthX + 6, 226, -open), {120, 50, 30, 255});
+  const Pts mand2{{kMouthX + 18, 226}, {kMouthX + 30, 252}, {kMouthX + 20, 280}, {kMouthX + 10, 262}, {kMouthX + 2, 248}};
+  head.fill_polygon(foe::turned(mand2, kMouthX + 16, 228, open * 0.5), {120, 50, 30, 255});
   head.fill_circle(114, 176, 64, gold);
   head.radial(96, 150, 54, {255, 240, 150, 255}, gold);
   finish(c, head);
   if (q.mouth > 0.05) {
-    c.fill_ellipse(kMouthX, kMouthY - 10, 12 + q.mouth * 8, 4 + q.mouth * 12, {90, 20, 30, 255});
-    c.fill_ellipse(kMouthX, kMouthY - 10, 6 + q.mouth * 5, 2 + q.mouth * 8, alpha({255, 120, 60, 255}, 200));
+    Canvas maw(c.w(), c.h());
+    maw.fill_ellipse(kMouthX, kMouthY - 8, 14 + q.mouth * 10, 4 + q.mouth * 14, {90, 20, 30, 255});
+    maw.outline(kInk, 2);
+    c.draw(maw, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+      const double mx = kMouthX - 10 + i * 8;
+      c.fill_polygon({{mx, kMouthY - 12 - q.mouth * 12}, {mx + 3, kMouthY - 4 - q.mouth * 10}, {mx + 6, kMouthY - 12 - q.mouth * 12}},
+                     {255, 245, 220, 255});
+    }
   }
   // Big compound eyes.
   boss_eyes(c, 78, 168, 25, 136, 158, 22, q, {200, 30, 40, 255}, {40, 10, 20, 255});
@@ -205,99 +229,96 @@ void paint_hornet(Canvas& c, const Pose& q) {
 
 // ---- world 2: the scorpion king ----------------------------------------------------------
 
+// A pincer at (ax, ay) whose two fingers open by `gape` degrees, pointing left.
+void pincer(Canvas& c, double ax, double ay, double gape, RGBA shell, RGBA dark) {
+  Canvas p(c.w(), c.h());
+  p.fill_ellipse(ax + 16, ay, 26, 20, shell);
+  const Pts upper{{ax + 6, ay - 16}, {ax - 20, ay - 24}, {ax - 44, ay - 14}, {ax - 30, ay - 8}, {ax - 8, ay - 2}};
+  const Pts lower{{ax + 6, ay + 16}, {ax - 16, ay + 22}, {ax - 38, ay + 14}, {ax - 26, ay + 8}, {ax - 6, ay + 3}};
+  p.fill_polygon(foe::turned(upper, ax + 6, ay - 4, gape), shell);
+  p.fill_polygon(foe::turned(lower, ax + 6, ay + 4, -gape * 0.6), dark);
+  light_on(p, p, ax + 4, ay - 12, 30, alpha({255, 210, 140, 255}, 200));
+  finish(c, p);
+}
+
 void paint_scorpion(Canvas& c, const Pose& q) {
   const double j = q.jolt, b = q.breath * 2;
-  const RGBA shell{220, 116, 60, 255};
-  const RGBA dark{150, 60, 40, 255};
+  const RGBA shell{214, 104, 52, 255};
+  const RGBA dark{140, 54, 36, 255};
   const RGBA light{255, 190, 110, 255};
-  aura(c, {255, 140, 60, 255}, q.breath);
+  const RGBA gold{255, 205, 60, 255};
+  aura(c, {255, 120, 40, 255}, q.breath);
   // Wings on the back, buzzing.
   Canvas wings(c.w(), c.h());
-  wings.fill_polygon(foe::ellipse_pts(236 + j, 140, 52, 18, -40 + q.flap * 18), {255, 240, 210, 140});
-  wings.fill_polygon(foe::ellipse_pts(256 + j, 160, 44, 15, -15 - q.flap * 14), {255, 240, 210, 140});
+  wings.fill_polygon(foe::ellipse_pts(224 + j, 128, 60, 20, -50 + q.flap * 18), {255, 240, 210, 150});
+  wings.fill_polygon(foe::ellipse_pts(254 + j, 150, 50, 17, -20 - q.flap * 14), {255, 240, 210, 150});
   wings.outline(alpha(kInk, 220), 2);
   c.draw(wings, 0, 0);
   // Legs.
   Canvas legs(c.w(), c.h());
   for (int i = 0; i < 4; ++i) {
     const double lx = 160 + i * 30 + j, sw = q.flap * 5 * (i % 2 ? 1 : -1);
-    legs.line(lx, 236, lx + 6 + sw, 268, 8, dark);
-    legs.line(lx + 6 + sw, 268, lx - 4 + sw, 292, 6, dark);
+    legs.line(lx, 236, lx + 8 + sw, 266, 9, dark);
+    legs.line(lx + 8 + sw, 266, lx - 2 + sw, 292, 7, dark);
   }
   finish(c, legs, 2);
-  // The tail, curling over the back to the sting at the launcher.
-  const double tx = q.kick * 12, ty = -q.raise * 10 + q.kick * 8;
-  const Pts spine{{250, 200}, {290, 150}, {286, 92}, {250, 50}, {196, 30}, {136, 32}, {88, 46}};
-  Canvas tail(c.w(), c.h());
-  for (size_t i = 0; i < spine.size(); ++i) {
-    const double t = static_cast<double>(i) / (spine.size() - 1);
-    const double r = 30 - t * 12;
-    tail.fill_circle(spine[i].first + j * (1 - t) + tx * t, spine[i].second + b * (1 - t) + ty * t, r, shell);
-  }
-  // The bulb and the sting pointing at the launcher.
-  const double sx = 64 + tx, sy = 56 + ty;
-  tail.fill_circle(sx, sy, 22, {240, 150, 70, 255});
-  tail.fill_polygon({{sx - 8, sy - 18}, {kPortX + tx - 4, kPortY + ty + 4}, {sx - 18, sy + 8}}, {90, 40, 40, 255});
-  finish(c, tail);
-  for (size_t i = 1; i < spine.size(); ++i) {
-    const double t = static_cast<double>(i) / (spine.size() - 1);
-    c.fill_ellipse(spine[i].first + tx * t - 4, spine[i].second + ty * t - 8, 8 - t * 3, 4, alpha(kWhite, 130));
-  }
   // The body: a ridged carapace.
   Canvas body(c.w(), c.h());
-  body.fill_ellipse(196 + j, 214 + b, 96, 52, shell);
-  body.radial(176 + j, 196, 70, light, shell);
-  for (int i = 0; i < 4; ++i) body.arc(150 + i * 34 + j, 214 + b, 44, 4, -60, 60, dark);
+  body.fill_ellipse(198 + j, 214 + b, 96, 50, shell);
+  light_on(body, body, 176 + j, 192, 80, alpha(light, 230));
+  for (int i = 0; i < 4; ++i) body.arc(150 + i * 34 + j, 214 + b, 46, 4, -62, 62, dark);
   finish(c, body);
-  // The claws: the upper one raised, the lower one under the mouth; both gape on attack.
-  const double gape = q.mouth * 18;
-  for (int k = 0; k < 2; ++k) {
-    const double ax = k ? 70 : 60, ay = k ? 292 : 168;
-    const double ex = k ? 104 : 112, ey = k ? 262 : 196;
-    Canvas claw(c.w(), c.h());
-    claw.line(ex + 30, ey + 10, ex, ey, 16, shell);
-    claw.fill_circle(ax + 14, ay, 22, shell);
-    const Pts upper{{ax + 10, ay - 16}, {ax - 36, ay - 14}, {ax - 24, ay - 2}, {ax + 6, ay - 2}};
-    const Pts lower{{ax + 10, ay + 16}, {ax - 34, ay + 14}, {ax - 22, ay + 2}, {ax + 6, ay + 2}};
-    claw.fill_polygon(foe::turned(upper, ax + 8, ay, gape), dark);
-    claw.fill_polygon(foe::turned(lower, ax + 8, ay, -gape), dark);
-    finish(c, claw);
+  // The tail: segments from the back over the body, the last one a bulb with the sting
+  // aimed at the launcher; drawn from the base, so each one lies over the one before.
+  const double tx = q.kick * 12 - q.raise * 6, ty = -q.raise * 10 + q.kick * 8;
+  const Pts spine{{256, 196}, {288, 158}, {296, 116}, {282, 76}, {250, 46}, {206, 30}, {160, 30}, {118, 40}};
+  for (size_t i = 0; i < spine.size(); ++i) {
+    const double t = static_cast<double>(i) / (spine.size() - 1);
+    const double sx = spine[i].first + j * (1 - t) + tx * t, sy = spine[i].second + b * (1 - t) + ty * t;
+    const size_t k = std::min(i + 1, spine.size() - 1);
+    const double deg = std::atan2(spine[k].second - spine[i].second, spine[k].first - spine[i].first) * 180 / kPi;
+    Canvas seg(c.w(), c.h());
+    seg.fill_polygon(foe::ellipse_pts(sx, sy, 26 - t * 8, 22 - t * 6, deg), shell);
+    seg.fill_polygon(foe::ellipse_pts(sx, sy - 4, 14 - t * 4, 6, deg), light);
+    finish(c, seg, 3, 0.3);
   }
-  // The head, armoured, with the mouth between the claws.
+  const double bx = 82 + tx, by = 54 + ty;
+  Canvas bulb(c.w(), c.h());
+  bulb.fill_circle(bx, by, 22, {236, 130, 60, 255});
+  light_on(bulb, bulb, bx - 6, by - 8, 18, alpha(light, 230));
+  bulb.fill_polygon({{bx - 12, by - 12}, {bx - 34, by + 4}, {kPortX + tx - 2, kPortY + ty + 2}, {bx - 14, by + 14}},
+                    {80, 30, 50, 255});
+  finish(c, bulb);
+  c.fill_circle(kPortX + tx + 2, kPortY + ty + 6, 4, {150, 255, 60, 255});  // a drop of venom
+  // The claws: one raised at the upper left, one under the mouth; both gape on attack.
+  const double gape = 8 + q.mouth * 20;
+  Canvas arms(c.w(), c.h());
+  arms.line(128, 206, 84, 170, 20, shell);
+  arms.line(120, 244, 92, 282, 20, shell);
+  finish(c, arms);
+  pincer(c, 58, 160 - q.raise * 4, gape, shell, dark);
+  pincer(c, 70, 284, gape, shell, dark);
+  // The head, armoured, with a golden crest and the mouth between the claws.
   Canvas head(c.w(), c.h());
-  head.fill_ellipse(128, 222, 54, 42, shell);
-  head.radial(112, 204, 40, light, shell);
-  head.fill_polygon({{96, 186}, {150, 176}, {140, 196}, {100, 200}}, dark);
+  head.fill_ellipse(130, 220, 56, 42, shell);
+  light_on(head, head, 112, 200, 40, alpha(light, 230));
   finish(c, head);
-  c.fill_ellipse(kMouthX, kMouthY - 12, 14 + q.mouth * 6, 5 + q.mouth * 10, {90, 20, 30, 255});
+  Canvas crest(c.w(), c.h());
+  crest.fill_polygon({{92, 190}, {104, 166}, {118, 182}, {132, 160}, {146, 180}, {160, 168}, {164, 192}, {128, 200}}, gold);
+  light_on(crest, crest, 120, 168, 30, alpha({255, 250, 200, 255}, 220));
+  finish(c, crest, 2);
+  c.fill_circle(132, 184, 6, {60, 200, 220, 255});
+  c.fill_ellipse(kMouthX, kMouthY - 12, 16 + q.mouth * 8, 5 + q.mouth * 12, {90, 20, 30, 255});
   for (int i = 0; i < 4; ++i) {
-    const double mx = kMouthX - 12 + i * 8;
-    c.fill_polygon({{mx, kMouthY - 16}, {mx + 3, kMouthY - 8}, {mx + 6, kMouthY - 16}}, {255, 240, 200, 255});
+    const double mx = kMouthX - 13 + i * 8;
+    c.fill_polygon({{mx, kMouthY - 17}, {mx + 3, kMouthY - 8 + q.mouth * 2}, {mx + 6, kMouthY - 17}}, {255, 240, 200, 255});
   }
-  boss_eyes(c, 106, 212, 14, 140, 206, 13, q, {255, 230, 90, 255}, {120, 20, 20, 255});
-  for (int i = 0; i < 3; ++i) c.fill_circle(112 + i * 12, 190 - (i % 2) * 3, 3, {255, 60, 40, 255});
-  port_glow(c, q, {255, 120, 40, 255});
+  boss_eyes(c, 106, 214, 15, 144, 208, 14, q, {255, 230, 90, 255}, {120, 20, 20, 255});
+  port_glow(c, q, {180, 255, 80, 255});
   mouth_glow(c, q, {255, 150, 50, 255});
 }
 
 // ---- world 3: the frost yeti -------------------------------------------------------------
-
-// A round furry shape: a disc with a ring of tufts round its rim.
-void furry(Canvas& p, double cx, double cy, double rx, double ry, double tuft, int tufts, RGBA col) {
-  for (int i = 0; i < tufts; ++i) {
-    const auto [fx, fy] = foe::on_ellipse(cx, cy, rx, ry, i * 360.0 / tufts);
-    p.fill_circle(fx, fy, tuft, col);
-  }
-  p.fill_ellipse(cx, cy, rx, ry, col);
-}
-
-// A soft light over a shape: a radial glow from (lx, ly) kept inside `shape`.
-void light_on(Canvas& p, const Canvas& shape, double lx, double ly, double r, RGBA col) {
-  Canvas l(p.w(), p.h());
-  l.radial(lx, ly, r, col, alpha(col, 0));
-  l.clip_to(shape);
-  p.draw(l, 0, 0);
-}
 
 void paint_yeti(Canvas& c, const Pose& q) {
   const double j = q.jolt, b = q.breath * 3;
@@ -459,12 +480,25 @@ void paint_pumpkin(Canvas& c, const Pose& q) {
   c.fill_circle(sx + 2, sy, 6, {40, 30, 30, 255});
   // The carved face, lit from inside.
   const double flicker = 0.85 + 0.15 * std::sin(q.flap * 3);
-  const RGBA lit = alpha(light, 255 * flicker);
+  const RGBA lit = alpha(mix(light, {255, 255, 235, 255}, std::max(q.charge, q.fury * 0.5)), 255 * flicker);
+  // Ghostly hands reaching out from under it, clawed.
+  for (int k = 0; k < 2; ++k) {
+    const double hx = k ? 212 + j : 52, hy = k ? 284 : 262, reach = q.mouth * 10 * (k ? 0.5 : 1);
+    Canvas hand(c.w(), c.h());
+    hand.line(hx + 40, hy - 40, hx - reach * 0.5, hy, 22, {140, 110, 220, 220});
+    hand.fill_ellipse(hx - reach, hy + 2, 18, 14, {150, 120, 230, 230});
+    for (int i = 0; i < 4; ++i) {
+      const double a = (150 + i * 22) * kPi / 180;
+      hand.line(hx - reach, hy + 2, hx - reach + std::cos(a) * 28, hy + 2 + std::sin(a) * 26 + 8, 7, {150, 120, 230, 230});
+    }
+    hand.outline(alpha(kInk, 230), 3);
+    c.draw(hand, 0, 0);
+  }
   Canvas face(c.w(), c.h());
   const double slant = q.fury * 8;
   face.fill_polygon({{60, 120 + slant}, {112, 140}, {74, 164}}, lit);
   face.fill_polygon({{196, 118 + slant}, {142, 138}, {180, 164}}, lit);
-  const double open = q.mouth * 22;
+  const double open = q.mouth * 34;
   Pts grin{{50, 196}};
   for (int i = 0; i <= 8; ++i) grin.emplace_back(58 + i * 19, 196 + (i % 2 ? 14 : 0) - (i == 4 ? 4 : 0));
   grin.emplace_back(214, 192);
@@ -498,10 +532,11 @@ void paint_cake(Canvas& c, const Pose& q) {
   // Chocolate bat wings at the back.
   Canvas wings(c.w(), c.h());
   for (int s = 0; s < 2; ++s) {
-    const double wx = 250 + s * 24 + j, wy = 150 + s * 20, k = q.flap * 16 * (s ? -1 : 1);
-    wings.fill_polygon({{wx - 30, wy}, {wx + 30, wy - 90 - k}, {wx + 50, wy - 60 - k}, {wx + 40, wy - 30 - k * 0.5},
-                        {wx + 60, wy - 10 - k * 0.3}, {wx + 30, wy + 10}, {wx + 40, wy + 40}, {wx - 10, wy + 30}},
-                       s ? darker(choc, 0.2) : choc);
+    const double wx = 236 + s * 30 + j, wy = 140 + s * 26, k = q.flap * 16 * (s ? -1 : 1);
+    wings.fill_polygon({{wx - 30, wy + 10}, {wx + 20, wy - 110 - k}, {wx + 40, wy - 80 - k}, {wx + 50, wy - 50 - k * 0.6},
+                        {wx + 70, wy - 40 - k * 0.5}, {wx + 64, wy - 6 - k * 0.3}, {wx + 80, wy + 10}, {wx + 40, wy + 20},
+                        {wx + 40, wy + 46}, {wx - 10, wy + 36}},
+                       s ? darker(choc, 0.25) : choc);
   }
   finish(c, wings);
   // Three tiers, chocolate, strawberry and chocolate, with icing dripping down.
@@ -562,16 +597,24 @@ void paint_cake(Canvas& c, const Pose& q) {
   finish(c, cherry, 2);
   c.fill_circle(207 + j, 49, 4, alpha(kWhite, 210));
   // The face: red eyes on the strawberry tier, a toothy maw on the bottom one.
-  boss_eyes(c, 116, 160, 16, 170, 156, 15, q, {255, 240, 200, 255}, {200, 20, 40, 255});
-  const double open = q.mouth * 24;
+  boss_eyes(c, 114, 158, 20, 176, 154, 19, q, {255, 240, 200, 255}, {210, 20, 40, 255});
+  foe::glow(c, 114, 160, 14, alpha({255, 40, 60, 255}, 120 + 100 * q.fury));
+  foe::glow(c, 176, 156, 14, alpha({255, 40, 60, 255}, 120 + 100 * q.fury));
+  Canvas brows(c.w(), c.h());
+  brows.fill_polygon({{88, 126}, {140, 140 + q.fury * 4}, {138, 150 + q.fury * 4}, {86, 138}}, choc);
+  brows.fill_polygon({{204, 122}, {152, 138 + q.fury * 4}, {154, 148 + q.fury * 4}, {206, 134}}, choc);
+  finish(c, brows, 2);
+  const double open = q.mouth * 30;
   Canvas mouth(c.w(), c.h());
-  mouth.fill_round_rect(kMouthX - 46, 222, kMouthX + 44, 240 + open, 12, {70, 20, 30, 255});
-  mouth.outline(kInk, 2);
+  mouth.fill_polygon({{kMouthX - 56, 218}, {kMouthX + 54, 214}, {kMouthX + 40, 240 + open}, {kMouthX - 40, 244 + open}},
+                     {70, 20, 30, 255});
+  if (q.mouth > 0.1) mouth.fill_ellipse(kMouthX, 240 + open * 0.8, 26, 5 + open * 0.2, {230, 90, 130, 255});
+  mouth.outline(kInk, 3);
   c.draw(mouth, 0, 0);
-  for (int i = 0; i < 6; ++i) {
-    const double mx = kMouthX - 42 + i * 15;
-    c.fill_round_rect(mx, 222, mx + 11, 231, 2, cream);
-    c.fill_round_rect(mx + 2, 231 + open, mx + 13, 240 + open, 2, cream);
+  for (int i = 0; i < 7; ++i) {
+    const double mx = kMouthX - 52 + i * 15.5, top = 218 - i * 0.6;
+    c.fill_polygon({{mx, top}, {mx + 7, top + 14}, {mx + 14, top}}, cream);
+    c.fill_polygon({{mx + 6, 242 + open - i * 0.4}, {mx + 12, 230 + open - i * 0.4}, {mx + 18, 242 + open - i * 0.4}}, cream);
   }
   port_glow(c, q, {255, 120, 160, 255});
   mouth_glow(c, q, {255, 90, 160, 255});
