@@ -47,8 +47,9 @@ struct Pose {
   double mouth = 0;   // 0..1 the mouth opening
   double charge = 0;  // 0..1 a glow gathering in the mouth
   double blast = 0;   // 0..1 the flash of the main attack
-  double raise = 0;   // 0..1 the launcher drawn back and glowing
-  double kick = 0;    // 0..1 the launcher's recoil
+  double raise = 0;   // 0..1 the launcher drawn back and glowing; 0 at the release
+  double kick = 0;    // 0..1 the launcher's recoil after the release
+  double flash = 0;   // 0..1 the flash at the launcher
   double fury = 0;    // 0..1 eyes narrowed and glowing
   double jolt = 0;    // pixels the body is thrown back
   bool thrown = false;  // the lob has just left
@@ -75,11 +76,14 @@ Pose attack_pose(int f) {
 
 Pose lob_pose(int f) {
   Pose q = idle_pose(f % kIdleFrames);
-  q.raise = f <= kFireFrame ? smooth(span(f, 0, 11)) : 1 - smooth(span(f, 15, 21));
-  q.kick = f < kFireFrame ? 0 : 1 - smooth(span(f, kFireFrame, 19));
+  // Drawn back and charged, snapping forward to the launcher's place for the release at
+  // frame 13, then thrown back by the recoil.
+  q.raise = smooth(span(f, 0, 8)) * (1 - span(f, 9, 12));
+  q.kick = f <= kFireFrame ? 0 : 1 - smooth(span(f, kFireFrame + 1, 20));
+  q.flash = f < kFireFrame ? 0 : 1 - span(f, kFireFrame, 18);
   q.fury = 0.3 + 0.5 * smooth(span(f, 0, 8)) - 0.5 * span(f, 16, 21);
   q.mouth = 0.25 * q.raise;
-  q.thrown = f >= kFireFrame && f < 19;
+  q.thrown = f >= kFireFrame && f < 20;
   return q;
 }
 
@@ -102,10 +106,10 @@ void mouth_glow(Canvas& c, const Pose& q, RGBA hot) {
 
 // The lob launcher's glow at the port.
 void port_glow(Canvas& c, const Pose& q, RGBA hot) {
-  const double g = std::max(q.raise, q.kick);
+  const double g = std::max(q.raise, q.flash);
   if (g <= 0) return;
   foe::glow(c, kPortX, kPortY, 12 + g * 26, alpha(hot, 220 * g));
-  if (q.kick > 0) c.star(kPortX, kPortY, 30 * q.kick + 6, 8 * q.kick + 2, 5, 0, alpha({255, 255, 220, 255}, 255 * q.kick));
+  if (q.flash > 0) c.star(kPortX, kPortY, 30 * q.flash + 6, 8 * q.flash + 2, 5, 0, alpha({255, 255, 220, 255}, 255 * q.flash));
 }
 
 // Two angry eyes of a boss; `glow_col` lights the pupils as the fury grows.
@@ -214,7 +218,7 @@ void paint_hornet(Canvas& c, const Pose& q) {
   c.fill_circle(118, 106, 6, {230, 40, 80, 255});
   c.fill_circle(96, 110, 4, {80, 160, 255, 255});
   c.fill_circle(140, 108, 4, {80, 160, 255, 255});
-  const double px = kPortX + q.kick * 10, py = kPortY + q.raise * -6 + q.kick * 6;
+  const double px = kPortX + q.raise * 8 + q.kick * 10, py = kPortY - q.raise * 12 + q.kick * 6;
   Canvas ant(c.w(), c.h());
   ant.line(88, 126, 64, 96, 6, black);
   ant.line(64, 96, px + 4, py + 4, 5, black);
@@ -270,7 +274,7 @@ void paint_scorpion(Canvas& c, const Pose& q) {
   finish(c, body);
   // The tail: segments from the back over the body, the last one a bulb with the sting
   // aimed at the launcher; drawn from the base, so each one lies over the one before.
-  const double tx = q.kick * 12 - q.raise * 6, ty = -q.raise * 10 + q.kick * 8;
+  const double tx = q.raise * 10 + q.kick * 12, ty = -q.raise * 16 + q.kick * 8;
   const Pts spine{{256, 196}, {288, 158}, {296, 116}, {282, 76}, {250, 46}, {206, 30}, {160, 30}, {118, 40}};
   for (size_t i = 0; i < spine.size(); ++i) {
     const double t = static_cast<double>(i) / (spine.size() - 1);
@@ -379,8 +383,8 @@ void paint_yeti(Canvas& c, const Pose& q) {
   finish(c, arm2, 3, 0.3);
   for (int i = 0; i < 3; ++i) c.fill_polygon({{210 + j + i * 12, 262}, {214 + j + i * 12, 276}, {219 + j + i * 12, 262}}, {230, 245, 255, 255});
   // The raised arm, holding an ice boulder at the launcher; empty just after the throw.
-  const double back = q.raise * 8 - q.kick * 12;
-  const double hx = kPortX + 20 + back, hy = kPortY + 22 - q.raise * 6 + q.kick * 8;
+  const double back = q.raise * 14;
+  const double hx = kPortX + 20 + back, hy = kPortY + 22 - q.raise * 14 + q.kick * 14;
   Canvas arm(c.w(), c.h());
   arm.line(116, 156, 72 + back * 0.5, 150, 38, fur);
   arm.line(72 + back * 0.5, 150, hx, hy, 32, fur);
@@ -391,7 +395,7 @@ void paint_yeti(Canvas& c, const Pose& q) {
   arm.fill_ellipse(hx, hy, 18, 15, skin);
   finish(c, arm, 3, 0.3);
   if (!q.thrown) {
-    const double bx = kPortX + back * 0.6, by = kPortY - q.raise * 8 + q.kick * 6;
+    const double bx = kPortX + back * 0.9, by = kPortY - q.raise * 14;
     Canvas rock(c.w(), c.h());
     Pts jag;
     for (int i = 0; i < 9; ++i) {
@@ -468,7 +472,7 @@ void paint_pumpkin(Canvas& c, const Pose& q) {
   p.clip_to(body_mask);
   finish(c, p);
   // The stem: a crooked chimney leaning to the upper left, the launcher at its mouth.
-  const double sx = kPortX + q.kick * 10, sy = kPortY - q.raise * 6 + q.kick * 6;
+  const double sx = kPortX + q.raise * 8 + q.kick * 10, sy = kPortY - q.raise * 10 + q.kick * 6;
   Canvas stem(c.w(), c.h());
   stem.line(120, 72, 78, 64 - q.raise * 4, 22, {110, 120, 50, 255});
   stem.line(78, 64 - q.raise * 4, sx + 6, sy, 20, {110, 120, 50, 255});
@@ -576,7 +580,7 @@ void paint_cake(Canvas& c, const Pose& q) {
     c.fill_ellipse(x + fl * 0.5, 22 + b * 0.3, 5, 9, {255, 190, 40, 255});
     c.fill_ellipse(x + fl * 0.5, 25 + b * 0.3, 2.5, 4.5, {255, 250, 200, 255});
   }
-  const double cx = kPortX + q.kick * 12, cy = kPortY - q.raise * 8 + q.kick * 8;
+  const double cx = kPortX + q.raise * 10 + q.kick * 12, cy = kPortY - q.raise * 12 + q.kick * 8;
   Canvas cane(c.w(), c.h());
   cane.line(130, 108, cx + 8, cy + 2, 26, cream);
   Canvas stripes(c.w(), c.h());
@@ -659,6 +663,7 @@ rt::Samples big_bang() {  // bah3_so: the boss's last explosion
                               synth::Part{crackle, 0.05}});
   synth::echo(s, 0.22, 0.3, 2);
   synth::fade_out(s, 0.4);
+  synth::normalize(s, 0.92);
   return synth::finish(std::move(s));
 }
 
@@ -680,9 +685,10 @@ rt::Samples boss_blast() {  // bossb1_so: the main attack, a growl and a blast
 
 rt::Samples boss_lob() {  // bossb2_so: a mortar's thump and the whistle of the lob
   rt::Samples whistle = synth::blip(800, 1700, 0.4, synth::Wave::sine, 0.18);
-  return synth::finish(synth::mix({synth::Part{synth::blip(170, 45, 0.28, synth::Wave::sine, 0.85)},
-                                   synth::Part{synth::noise_burst(0.16, 900, 0.45)},
-                                   synth::Part{whistle, 0.06}}));
+  rt::Samples s = synth::mix({synth::Part{synth::blip(170, 45, 0.28, synth::Wave::sine, 0.85)},
+                              synth::Part{synth::noise_burst(0.16, 900, 0.45)}, synth::Part{whistle, 0.06}});
+  synth::normalize(s, 0.85);
+  return synth::finish(std::move(s));
 }
 
 }  // namespace

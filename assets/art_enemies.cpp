@@ -894,6 +894,7 @@ rt::Samples bang() {  // bah2_so: an enemy bursts
                               synth::Part{synth::blip(140, 38, 0.32, synth::Wave::triangle, 0.7)},
                               synth::Part{crackle, 0.03}});
   synth::fade_out(s, 0.15);
+  synth::normalize(s, 0.9);
   return synth::finish(std::move(s));
 }
 
@@ -937,7 +938,9 @@ rt::Samples frost_blow() {  // frozen_so: an icy gust with a falling glitter
   parts.push_back({synth::tone(shimmer), 0.03});
   const double tinks[] = {3520, 2960, 2637};
   for (int i = 0; i < 3; ++i) parts.push_back({synth::blip(tinks[i], tinks[i], 0.05, synth::Wave::triangle, 0.2), 0.12 + i * 0.08});
-  return synth::finish(synth::mix(parts));
+  rt::Samples s = synth::mix(parts);
+  synth::normalize(s, 0.65);
+  return synth::finish(std::move(s));
 }
 
 rt::Samples acid_spit() {  // acide_so: a wet spit and a sizzle
