@@ -241,17 +241,18 @@ void pincer(Canvas& c, double ax, double ay, double gape, RGBA shell, RGBA dark)
   const Pts lower{{ax + 6, ay + 16}, {ax - 16, ay + 22}, {ax - 38, ay + 14}, {ax - 26, ay + 8}, {ax - 6, ay + 3}};
   p.fill_polygon(foe::turned(upper, ax + 6, ay - 4, gape), shell);
   p.fill_polygon(foe::turned(lower, ax + 6, ay + 4, -gape * 0.6), dark);
-  light_on(p, p, ax + 4, ay - 12, 30, alpha({255, 210, 140, 255}, 200));
+  light_on(p, p, ax + 4, ay - 12, 30, alpha({200, 180, 240, 255}, 200));
   finish(c, p);
 }
 
 void paint_scorpion(Canvas& c, const Pose& q) {
   const double j = q.jolt, b = q.breath * 2;
-  const RGBA shell{214, 104, 52, 255};
-  const RGBA dark{140, 54, 36, 255};
-  const RGBA light{255, 190, 110, 255};
+  // A dark emperor of the dunes, standing out against the warm sky.
+  const RGBA shell{92, 66, 130, 255};
+  const RGBA dark{48, 32, 78, 255};
+  const RGBA light{170, 140, 220, 255};
   const RGBA gold{255, 205, 60, 255};
-  aura(c, {255, 120, 40, 255}, q.breath);
+  aura(c, {255, 90, 40, 255}, q.breath);
   // Wings on the back, buzzing.
   Canvas wings(c.w(), c.h());
   wings.fill_polygon(foe::ellipse_pts(224 + j, 128, 60, 20, -50 + q.flap * 18), {255, 240, 210, 150});
@@ -288,10 +289,10 @@ void paint_scorpion(Canvas& c, const Pose& q) {
   }
   const double bx = 82 + tx, by = 54 + ty;
   Canvas bulb(c.w(), c.h());
-  bulb.fill_circle(bx, by, 22, {236, 130, 60, 255});
+  bulb.fill_circle(bx, by, 22, {120, 86, 160, 255});
   light_on(bulb, bulb, bx - 6, by - 8, 18, alpha(light, 230));
   bulb.fill_polygon({{bx - 12, by - 12}, {bx - 34, by + 4}, {kPortX + tx - 2, kPortY + ty + 2}, {bx - 14, by + 14}},
-                    {80, 30, 50, 255});
+                    {230, 60, 50, 255});
   finish(c, bulb);
   c.fill_circle(kPortX + tx + 2, kPortY + ty + 6, 4, {150, 255, 60, 255});  // a drop of venom
   // The claws: one raised at the upper left, one under the mouth; both gape on attack.
@@ -333,7 +334,7 @@ void paint_yeti(Canvas& c, const Pose& q) {
   aura(c, {120, 200, 255, 255}, q.breath);
   // The storm cloud it rides, with a fork of lightning.
   Canvas cloud(c.w(), c.h());
-  const double puffs[][3] = {{84, 284, 28}, {132, 294, 34}, {194, 294, 36}, {252, 284, 30}, {166, 272, 34}, {290, 268, 20}};
+  const double puffs[][3] = {{84, 276, 28}, {132, 284, 32}, {194, 284, 34}, {252, 276, 30}, {166, 264, 34}, {290, 262, 20}};
   for (const auto& p : puffs) cloud.fill_circle(p[0] + q.flap * 3, p[1], p[2], {96, 104, 136, 255});
   Canvas cloud_top(c.w(), c.h());
   cloud_top.gradient_v(0, 240, c.w(), 300, {150, 160, 190, 255}, alpha({96, 104, 136, 255}, 0));
@@ -341,7 +342,7 @@ void paint_yeti(Canvas& c, const Pose& q) {
   cloud.draw(cloud_top, 0, 0);
   finish(c, cloud, 3, 0.3);
   const RGBA bolt = alpha({255, 250, 170, 255}, 170 + 80 * std::max(0.0, q.flap));
-  c.fill_polygon({{150, 306}, {162, 306}, {152, 314}, {160, 314}, {142, 320}, {146, 312}, {140, 312}}, bolt);
+  c.fill_polygon({{150, 300}, {162, 300}, {153, 308}, {161, 308}, {142, 318}, {146, 309}, {140, 309}}, bolt);
   // Ram horns curling out of the head, behind the body.
   Canvas horns(c.w(), c.h());
   horns.arc(112, 74, 28, 18, 140, 405, horn);
@@ -633,21 +634,70 @@ constexpr int kFlashFrames = 16;
 
 void paint_attack_flash(Canvas& c, int f) {
   const double t = static_cast<double>(f) / kFlashFrames;
-  const double ox = 200, oy = 90;
+  const double cx = 170, cy = 90;  // the burst's centre, 40 left of the mouth
   const double fade = 1 - smooth(span(t, 0.3, 1));
   const double grow = smooth(span(t, 0, 0.5));
-  c.ring(ox - 30, oy, 20 + grow * 60, 10 * fade + 1, alpha({255, 120, 200, 255}, 230 * fade));
-  foe::glow(c, ox - 30, oy, 40 + grow * 50, alpha({255, 80, 160, 255}, 180 * fade));
+  c.ring(cx, cy, 20 + grow * 44, 10 * fade + 1, alpha({255, 140, 210, 255}, 230 * fade));
+  foe::glow(c, cx, cy, 40 + grow * 40, alpha({255, 80, 160, 255}, 180 * fade));
   for (int i = 0; i < 8; ++i) {
     const double a = (135 + i * 13.0) * kPi / 180;
-    const double r1 = 20 + grow * 80, r2 = r1 + 26 * fade + 6;
-    c.line(ox - 30 + std::cos(a) * r1, oy - std::sin(a) * r1, ox - 30 + std::cos(a) * r2, oy - std::sin(a) * r2,
+    const double r1 = 24 + grow * 56, r2 = r1 + 22 * fade + 6;
+    c.line(cx + std::cos(a) * r1, cy - std::sin(a) * r1, cx + std::cos(a) * r2, cy - std::sin(a) * r2,
            5 * fade + 1, alpha({255, 230, 150, 255}, 255 * fade));
   }
   if (t < 0.4) {
     const double s = 1 - t / 0.4;
-    c.star(ox - 30, oy, 50 * s + 14, 14 * s + 5, 8, 0, alpha({255, 255, 240, 255}, 255 * s));
+    c.star(cx + 10, cy, 50 * s + 14, 14 * s + 5, 8, 0, alpha({255, 255, 240, 255}, 255 * s));
   }
+}
+
+// ---- the bosses' own lobs -------------------------------------------------------------
+// The lob of bosses 3 to 5 in their world's look, with the geometry of `bul9_s` (64 x 40,
+// origin (34, 20)), drawn pointing right: it is turned along its flight.
+
+// World 3: a jagged boulder of ice shedding frost.
+void paint_ice_lob(Canvas& c, int f) {
+  for (int i = 0; i < 3; ++i) {
+    const double t = std::fmod(i / 3.0 + f / 8.0, 1.0);
+    sparkle(c, 18 - t * 16, 20 + (i - 1) * 7, 4, static_cast<int>(230 * (1 - t)));
+  }
+  Canvas p(c.w(), c.h());
+  Pts jag;
+  const double rs[] = {17, 15, 16.5, 13.5, 17.5, 15.5, 14, 16, 17, 14.5};
+  for (int i = 0; i < 10; ++i) jag.push_back(foe::on_ellipse(38, 20, rs[i], rs[i] * 0.9, i * 36.0 + f * 9));
+  p.fill_polygon(jag, {160, 220, 255, 255});
+  light_on(p, p, 33, 14, 14, alpha(kWhite, 230));
+  finish(c, p, 2);
+}
+
+// World 4: a little jack-o'-lantern trailing fire.
+void paint_pumpkin_lob(Canvas& c, int f) {
+  const double flick = f % 2 ? 3 : 0;
+  Canvas fire(c.w(), c.h());
+  fire.fill_polygon({{30, 8}, {2 - flick, 20}, {30, 32}}, {255, 140, 30, 255});
+  fire.outline({170, 50, 20, 255}, 1);
+  c.draw(fire, 0, 0);
+  c.fill_polygon({{30, 13}, {12 - flick, 20}, {30, 27}}, {255, 230, 120, 255});
+  Canvas p(c.w(), c.h());
+  p.fill_ellipse(40, 21, 16, 14, {250, 140, 30, 255});
+  p.line(46, 8, 50, 4, 4, {110, 120, 50, 255});
+  light_on(p, p, 35, 15, 14, alpha({255, 200, 110, 255}, 220));
+  finish(c, p, 2);
+  c.fill_polygon({{34, 14}, {40, 17}, {35, 20}}, {255, 240, 120, 255});
+  c.fill_polygon({{46, 14}, {40, 17}, {45, 20}}, {255, 240, 120, 255});
+  c.fill_polygon({{32, 24}, {48, 24}, {44, 29}, {40, 26}, {36, 29}}, {255, 240, 120, 255});
+}
+
+// World 5: a cherry bomb with a sparkling stem for a fuse.
+void paint_cherry_lob(Canvas& c, int f) {
+  Canvas p(c.w(), c.h());
+  p.line(36, 12, 14, 16, 4, {80, 140, 50, 255});
+  p.fill_circle(40, 22, 14, {220, 30, 60, 255});
+  light_on(p, p, 35, 16, 12, alpha({255, 140, 160, 255}, 230));
+  finish(c, p, 2);
+  c.fill_ellipse(36, 16, 4, 2.5, alpha(kWhite, 210));
+  sparkle(c, 13, 16, 6 + (f % 2) * 2, 240);
+  foe::glow(c, 13, 16, 8, alpha({255, 220, 100, 255}, 200));
 }
 
 // ---- sounds ------------------------------------------------------------------------------
@@ -705,8 +755,12 @@ void add_boss_art(Book& b) {
     sprite("boss" + n + "b_s", kAttackFrames, attack_pose);
     sprite("boss" + n + "c_s", kAttackFrames, lob_pose);
   }
+  // The lobs of bosses 3, 4 and 5.
+  const std::pair<const char*, SpritePainter> lobs[] = {
+      {"lob3_s", paint_ice_lob}, {"lob4_s", paint_pumpkin_lob}, {"lob5_s", paint_cherry_lob}};
+  for (const auto& [name, paint] : lobs) b.sprite(foe::info(name, 64, 40, 34, 20, 14, 9, 58, 31, 4), paint);
   // The attack flash of `bossb`; its own name would be the main attack's sprite.
-  b.sprite(foe::info("bossflash_s", 220, 180, 200, 90, 0, 0, 219, 179, kFlashFrames), paint_attack_flash);
+  b.sprite(foe::info("bossflash_s", 240, 180, 210, 90, 0, 0, 239, 179, kFlashFrames), paint_attack_flash);
 
   const std::pair<const char*, SoundSynth> sounds[] = {
       {"bah3_so", big_bang}, {"bossb1_so", boss_blast}, {"bossb2_so", boss_lob}};

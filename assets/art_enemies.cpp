@@ -607,15 +607,15 @@ void paint_ball_shot(Canvas& c, int f) {
     const double t = std::fmod(i / 3.0 + f / 12.0, 1.0);
     c.fill_circle(26 + t * 20, 16 + std::sin((i + f) * 1.7) * 3, 6 - t * 3, alpha({200, 190, 180, 255}, 180 * (1 - t)));
   }
-  foe::glow(c, 17, 16, 15, alpha({255, 140, 40, 255}, 180));
+  foe::glow(c, 16, 16, 16, alpha({255, 140, 40, 255}, 200));
   Canvas p(c.w(), c.h());
-  p.fill_circle(17, 16, 10, {70, 70, 95, 255});
-  p.radial(13, 12, 8, {150, 150, 180, 255}, {70, 70, 95, 255});
+  p.fill_circle(17, 16, 11.5, {70, 70, 95, 255});
+  p.radial(13, 12, 9, {150, 150, 180, 255}, {70, 70, 95, 255});
   finish(c, p, 2);
   Canvas hot(c.w(), c.h());
   hot.radial(9, 16, 9, alpha({255, 200, 80, 255}, 230), alpha({255, 120, 40, 255}, 0));
   Canvas ball(c.w(), c.h());
-  ball.fill_circle(17, 16, 10, kWhite);
+  ball.fill_circle(17, 16, 11.5, kWhite);
   hot.clip_to(ball);
   c.draw(hot, 0, 0);
   c.fill_circle(13, 12, 2.5, alpha(kWhite, 220));
@@ -723,16 +723,23 @@ void paint_lob_shot(Canvas& c, int f) {
 void paint_dust_flash(Canvas& c, int f, int frames) {
   const double t = static_cast<double>(f) / frames;  // never quite gone: the last frame still shows
   const double ox = 82, oy = 32;
+  const double fade = 1 - smooth(span(t, 0.35, 1));
+  Canvas dust(c.w(), c.h());
   for (int i = 0; i < 5; ++i) {
-    const double a = (150 + i * 15) * kPi / 180;
-    const double d = 8 + t * (26 + i * 4);
-    const double r = 6 + t * 10 + (i % 2) * 2;
-    c.fill_circle(ox + std::cos(a) * d, oy - std::sin(a) * d * 0.8, r, alpha({215, 205, 190, 255}, 210 * (1 - t)));
+    const double a = (148 + i * 16) * kPi / 180;
+    const double d = 10 + smooth(span(t, 0, 0.6)) * (28 + i * 5);
+    const double r = 6 + t * 9 + (i % 2) * 2;
+    dust.fill_circle(ox + std::cos(a) * d, oy - std::sin(a) * d * 0.8, r, {225, 215, 200, 255});
   }
-  if (t < 0.5) {
-    const double s = 1 - t * 2;
-    foe::glow(c, ox - 10, oy, 30 * s + 6, alpha({255, 220, 100, 255}, 230 * s));
-    c.star(ox - 12, oy, 24 * s + 4, 7 * s + 2, 5, 180 + f * 20, alpha({255, 250, 200, 255}, 255 * s));
+  dust.shade(-1, -1, 0.3);
+  dust.fade(0.9 * fade);
+  dust.outline(alpha({120, 100, 90, 255}, 200 * fade), 2);
+  c.draw(dust, 0, 0);
+  if (t < 0.45) {
+    const double s = 1 - t / 0.45;
+    foe::glow(c, ox - 10, oy, 30 * s + 8, alpha({255, 220, 100, 255}, 240 * s));
+    c.star(ox - 12, oy, 30 * s + 6, 9 * s + 3, 5, 180 + f * 17, alpha({255, 250, 200, 255}, 255 * s));
+    c.fill_circle(ox - 8, oy, 7 * s + 2, alpha(kWhite, 255 * s));
   }
 }
 
@@ -834,9 +841,9 @@ void paint_boom(Canvas& c, int f) {
   const double grow = smooth(span(t, 0, 0.35));
   const double drift = smooth(span(t, 0.45, 1));
   const double rise = t * 12 + drift * 10;
-  RGBA col = mix({255, 245, 150, 255}, {255, 150, 40, 255}, smooth(span(t, 0.05, 0.3)));
-  col = mix(col, {215, 70, 40, 255}, smooth(span(t, 0.3, 0.55)));
-  col = mix(col, {105, 95, 110, 255}, smooth(span(t, 0.5, 0.75)));
+  RGBA col = mix({255, 245, 150, 255}, {255, 150, 40, 255}, smooth(span(t, 0.05, 0.35)));
+  col = mix(col, {215, 70, 40, 255}, smooth(span(t, 0.4, 0.6)));
+  col = mix(col, {105, 95, 110, 255}, smooth(span(t, 0.55, 0.8)));
   const double fade = 1 - smooth(span(t, 0.7, 1));
   Canvas fire(c.w(), c.h());
   if (t < 0.55) {  // tongues of flame bursting out of the ball
@@ -857,8 +864,8 @@ void paint_boom(Canvas& c, int f) {
     fire.fill_circle(cx + std::cos(a) * d, cy + std::sin(a) * d * 0.85 - rise, r, col);
   }
   fire.fill_circle(cx, cy - rise, (18 + grow * 14) * (1 - 0.5 * drift), col);
-  if (t < 0.6) {
-    const double hot = 1 - span(t, 0.15, 0.6);
+  if (t < 0.65) {
+    const double hot = 1 - span(t, 0.2, 0.65);
     Canvas core(c.w(), c.h());
     core.radial(cx - 4, cy - 4 - rise, 14 + grow * 20, alpha({255, 255, 220, 255}, 255 * hot),
                 alpha({255, 220, 100, 255}, 0));
@@ -987,8 +994,8 @@ void add_enemy_art(Book& b) {
   b.sprite(foe::info("bul9_s", 64, 40, 34, 20, 14, 9, 58, 31, 4), paint_lob_shot);
 
   // The muzzle flashes, origin at the muzzle.
-  b.sprite(foe::info("vrag2b_s", 90, 64, 82, 32, 0, 0, 89, 63, 10),
-           [](Canvas& c, int f) { paint_dust_flash(c, f, 10); });
+  b.sprite(foe::info("vrag2b_s", 90, 64, 82, 32, 0, 0, 89, 63, 14),
+           [](Canvas& c, int f) { paint_dust_flash(c, f, 14); });
   b.sprite(foe::info("vrag3b_s", 150, 110, 140, 55, 0, 0, 149, 109, 14),
            [](Canvas& c, int f) { paint_fire_breath(c, f, 14); });
   b.sprite(foe::info("vrag4b_s", 140, 110, 130, 55, 0, 0, 139, 109, 14),

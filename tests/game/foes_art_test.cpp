@@ -184,6 +184,22 @@ TEST(BossArt, EveryWorldHasItsOwnLookOfOneGeometry) {
   }
 }
 
+TEST(BossArt, TheBossesOwnLobsKeepTheLobsGeometry) {
+  const rt::SpriteInfo& lob = info("bul9_s");
+  for (const char* n : {"lob3_s", "lob4_s", "lob5_s"}) {
+    SCOPED_TRACE(n);
+    const rt::SpriteInfo& s = info(n);
+    EXPECT_EQ(s.width, lob.width);
+    EXPECT_EQ(s.height, lob.height);
+    EXPECT_EQ(s.xorig, lob.xorig);
+    EXPECT_EQ(s.yorig, lob.yorig);
+    EXPECT_EQ(s.bbox_left, lob.bbox_left);
+    EXPECT_EQ(s.bbox_top, lob.bbox_top);
+    EXPECT_EQ(s.bbox_right, lob.bbox_right);
+    EXPECT_EQ(s.bbox_bottom, lob.bbox_bottom);
+  }
+}
+
 TEST(BossArt, AttacksReleaseAtFrameThirteenFromTheMouthAndTheLauncher) {
   for (int world = 1; world <= 5; ++world) {
     SCOPED_TRACE(world);
