@@ -27,11 +27,10 @@ namespace {
 
 using foe::alpha;
 using foe::finish;
+using foe::kWhite;
 using foe::Pts;
 using foe::smooth;
 using foe::span;
-
-constexpr RGBA kWhite{255, 255, 255, 255};
 
 constexpr int kSize = 320;
 constexpr double kMouthX = 110, kMouthY = 249;  // where the main attack leaves
@@ -42,16 +41,16 @@ constexpr int kFireFrame = 13;
 
 // What a frame shows, whatever the world.
 struct Pose {
-  double breath = 0;  // -1..1 the body swelling
-  double flap = 0;    // -1..1 wings, cloak or limbs
-  double mouth = 0;   // 0..1 the mouth opening
-  double charge = 0;  // 0..1 a glow gathering in the mouth
-  double blast = 0;   // 0..1 the flash of the main attack
-  double raise = 0;   // 0..1 the launcher drawn back and glowing; 0 at the release
-  double kick = 0;    // 0..1 the launcher's recoil after the release
-  double flash = 0;   // 0..1 the flash at the launcher
-  double fury = 0;    // 0..1 eyes narrowed and glowing
-  double jolt = 0;    // pixels the body is thrown back
+  double breath = 0;    // -1..1 the body swelling
+  double flap = 0;      // -1..1 wings, cloak or limbs
+  double mouth = 0;     // 0..1 the mouth opening
+  double charge = 0;    // 0..1 a glow gathering in the mouth
+  double blast = 0;     // 0..1 the flash of the main attack
+  double raise = 0;     // 0..1 the launcher drawn back and glowing; 0 at the release
+  double kick = 0;      // 0..1 the launcher's recoil after the release
+  double flash = 0;     // 0..1 the flash at the launcher
+  double fury = 0;      // 0..1 eyes narrowed and glowing
+  double jolt = 0;      // pixels the body is thrown back
   bool thrown = false;  // the lob has just left
 };
 
@@ -96,11 +95,13 @@ void aura(Canvas& c, RGBA col, double breath) {
 void mouth_glow(Canvas& c, const Pose& q, RGBA hot) {
   if (q.charge > 0) {
     foe::glow(c, kMouthX, kMouthY - 6, 14 + q.charge * 26, alpha(hot, 230 * q.charge));
-    c.fill_circle(kMouthX, kMouthY - 6, 4 + q.charge * 7, alpha({255, 250, 220, 255}, 255 * q.charge));
+    c.fill_circle(kMouthX, kMouthY - 6, 4 + q.charge * 7,
+                  alpha({255, 250, 220, 255}, 255 * q.charge));
   }
   if (q.blast > 0) {
     foe::glow(c, kMouthX - 6, kMouthY, 50 * q.blast + 10, alpha(hot, 240 * q.blast));
-    c.star(kMouthX - 6, kMouthY, 34 * q.blast + 8, 10 * q.blast + 3, 6, 15, alpha({255, 255, 230, 255}, 255 * q.blast));
+    c.star(kMouthX - 6, kMouthY, 34 * q.blast + 8, 10 * q.blast + 3, 6, 15,
+           alpha({255, 255, 230, 255}, 255 * q.blast));
   }
 }
 
@@ -109,15 +110,23 @@ void port_glow(Canvas& c, const Pose& q, RGBA hot) {
   const double g = std::max(q.raise, q.flash);
   if (g <= 0) return;
   foe::glow(c, kPortX, kPortY, 12 + g * 26, alpha(hot, 220 * g));
-  if (q.flash > 0) c.star(kPortX, kPortY, 30 * q.flash + 6, 8 * q.flash + 2, 5, 0, alpha({255, 255, 220, 255}, 255 * q.flash));
+  if (q.flash > 0)
+    c.star(kPortX, kPortY, 30 * q.flash + 6, 8 * q.flash + 2, 5, 0,
+           alpha({255, 255, 220, 255}, 255 * q.flash));
+}
+
+// Both glows, over everything else of a boss.
+void attack_glows(Canvas& c, const Pose& q, RGBA port, RGBA mouth) {
+  port_glow(c, q, port);
+  mouth_glow(c, q, mouth);
 }
 
 // Two angry eyes of a boss; `glow_col` lights the pupils as the fury grows.
 void boss_eyes(Canvas& c, double x1, double y1, double r1, double x2, double y2, double r2,
                const Pose& q, RGBA white, RGBA iris) {
   for (int i = 0; i < 2; ++i) {
-    foe::Eye e{i ? x2 : x1, i ? y2 : y1, i ? r2 : r1, (i ? r2 : r1) * 1.1, -0.5, 0.15,
-               0.34 + q.fury * 0.22, (i ? r2 : r1) * 0.7, i ? -1 : 1};
+    foe::Eye e{i ? x2 : x1, i ? y2 : y1,          i ? r2 : r1,         (i ? r2 : r1) * 1.1, -0.5,
+               0.15,        0.34 + q.fury * 0.22, (i ? r2 : r1) * 0.7, i ? -1 : 1};
     e.white = white;
     e.iris = iris;
     foe::paint_eye(c, e);
@@ -125,7 +134,8 @@ void boss_eyes(Canvas& c, double x1, double y1, double r1, double x2, double y2,
 }
 
 // A round furry shape: a disc with a ring of tufts round its rim.
-void furry(Canvas& p, double cx, double cy, double rx, double ry, double tuft, int tufts, RGBA col) {
+void furry(Canvas& p, double cx, double cy, double rx, double ry, double tuft, int tufts,
+           RGBA col) {
   for (int i = 0; i < tufts; ++i) {
     const auto [fx, fy] = foe::on_ellipse(cx, cy, rx, ry, i * 360.0 / tufts);
     p.fill_circle(fx, fy, tuft, col);
@@ -150,8 +160,10 @@ void paint_hornet(Canvas& c, const Pose& q) {
   aura(c, {255, 220, 80, 255}, q.breath);
   // Wings, behind: two pairs, beating.
   Canvas wings(c.w(), c.h());
-  wings.fill_polygon(foe::ellipse_pts(230 + j, 70, 72, 28, -55 + q.flap * 14), {225, 245, 255, 150});
-  wings.fill_polygon(foe::ellipse_pts(268 + j, 104, 58, 22, -22 - q.flap * 10), {225, 245, 255, 150});
+  wings.fill_polygon(foe::ellipse_pts(230 + j, 70, 72, 28, -55 + q.flap * 14),
+                     {225, 245, 255, 150});
+  wings.fill_polygon(foe::ellipse_pts(268 + j, 104, 58, 22, -22 - q.flap * 10),
+                     {225, 245, 255, 150});
   wings.outline(alpha(kInk, 220), 3);
   c.draw(wings, 0, 0);
   c.line(196 + j, 120, 262 + j, 16 - q.flap * 12, 2, alpha({140, 180, 210, 255}, 200));
@@ -186,9 +198,17 @@ void paint_hornet(Canvas& c, const Pose& q) {
   // The head, with its mandibles opening at the mouth.
   const double open = 6 + q.mouth * 26;
   Canvas head(c.w(), c.h());
-  const Pts mand{{kMouthX + 8, 222}, {kMouthX - 26, 228}, {kMouthX - 46, 248}, {kMouthX - 24, 244}, {kMouthX - 2, 246}};
+  const Pts mand{{kMouthX + 8, 222},
+                 {kMouthX - 26, 228},
+                 {kMouthX - 46, 248},
+                 {kMouthX - 24, 244},
+                 {kMouthX - 2, 246}};
   head.fill_polygon(foe::turned(mand, kMouthX + 6, 226, -open), {120, 50, 30, 255});
-  const Pts mand2{{kMouthX + 18, 226}, {kMouthX + 30, 252}, {kMouthX + 20, 280}, {kMouthX + 10, 262}, {kMouthX + 2, 248}};
+  const Pts mand2{{kMouthX + 18, 226},
+                  {kMouthX + 30, 252},
+                  {kMouthX + 20, 280},
+                  {kMouthX + 10, 262},
+                  {kMouthX + 2, 248}};
   head.fill_polygon(foe::turned(mand2, kMouthX + 16, 228, open * 0.5), {120, 50, 30, 255});
   head.fill_circle(114, 176, 64, gold);
   head.radial(96, 150, 54, {255, 240, 150, 255}, gold);
@@ -200,7 +220,9 @@ void paint_hornet(Canvas& c, const Pose& q) {
     c.draw(maw, 0, 0);
     for (int i = 0; i < 3; ++i) {
       const double mx = kMouthX - 10 + i * 8;
-      c.fill_polygon({{mx, kMouthY - 12 - q.mouth * 12}, {mx + 3, kMouthY - 4 - q.mouth * 10}, {mx + 6, kMouthY - 12 - q.mouth * 12}},
+      c.fill_polygon({{mx, kMouthY - 12 - q.mouth * 12},
+                      {mx + 3, kMouthY - 4 - q.mouth * 10},
+                      {mx + 6, kMouthY - 12 - q.mouth * 12}},
                      {255, 245, 220, 255});
     }
   }
@@ -209,10 +231,13 @@ void paint_hornet(Canvas& c, const Pose& q) {
   c.fill_ellipse(70, 158, 8, 5, alpha(kWhite, 170));
   // The crown, and the antennae that end at the launcher.
   Canvas crown(c.w(), c.h());
-  crown.fill_polygon({{84, 118}, {88, 84}, {104, 104}, {118, 76}, {132, 102}, {148, 84}, {150, 120}}, {255, 215, 60, 255});
+  crown.fill_polygon(
+      {{84, 118}, {88, 84}, {104, 104}, {118, 76}, {132, 102}, {148, 84}, {150, 120}},
+      {255, 215, 60, 255});
   crown.gradient_v(84, 76, 150, 120, {255, 250, 180, 255}, {230, 160, 30, 255});
   Canvas crown_mask(c.w(), c.h());
-  crown_mask.fill_polygon({{84, 118}, {88, 84}, {104, 104}, {118, 76}, {132, 102}, {148, 84}, {150, 120}}, kWhite);
+  crown_mask.fill_polygon(
+      {{84, 118}, {88, 84}, {104, 104}, {118, 76}, {132, 102}, {148, 84}, {150, 120}}, kWhite);
   crown.clip_to(crown_mask);
   finish(c, crown);
   c.fill_circle(118, 106, 6, {230, 40, 80, 255});
@@ -227,8 +252,7 @@ void paint_hornet(Canvas& c, const Pose& q) {
   ant.fill_circle(px, py, 10, {255, 200, 40, 255});
   ant.fill_circle(72, 44, 7, {255, 200, 40, 255});
   finish(c, ant, 2);
-  port_glow(c, q, {255, 230, 80, 255});
-  mouth_glow(c, q, {255, 190, 50, 255});
+  attack_glows(c, q, {255, 230, 80, 255}, {255, 190, 50, 255});
 }
 
 // ---- world 2: the scorpion king ----------------------------------------------------------
@@ -237,8 +261,16 @@ void paint_hornet(Canvas& c, const Pose& q) {
 void pincer(Canvas& c, double ax, double ay, double gape, RGBA shell, RGBA dark) {
   Canvas p(c.w(), c.h());
   p.fill_ellipse(ax + 16, ay, 26, 20, shell);
-  const Pts upper{{ax + 6, ay - 16}, {ax - 20, ay - 24}, {ax - 44, ay - 14}, {ax - 30, ay - 8}, {ax - 8, ay - 2}};
-  const Pts lower{{ax + 6, ay + 16}, {ax - 16, ay + 22}, {ax - 38, ay + 14}, {ax - 26, ay + 8}, {ax - 6, ay + 3}};
+  const Pts upper{{ax + 6, ay - 16},
+                  {ax - 20, ay - 24},
+                  {ax - 44, ay - 14},
+                  {ax - 30, ay - 8},
+                  {ax - 8, ay - 2}};
+  const Pts lower{{ax + 6, ay + 16},
+                  {ax - 16, ay + 22},
+                  {ax - 38, ay + 14},
+                  {ax - 26, ay + 8},
+                  {ax - 6, ay + 3}};
   p.fill_polygon(foe::turned(upper, ax + 6, ay - 4, gape), shell);
   p.fill_polygon(foe::turned(lower, ax + 6, ay + 4, -gape * 0.6), dark);
   light_on(p, p, ax + 4, ay - 12, 30, alpha({200, 180, 240, 255}, 200));
@@ -255,8 +287,10 @@ void paint_scorpion(Canvas& c, const Pose& q) {
   aura(c, {255, 90, 40, 255}, q.breath);
   // Wings on the back, buzzing.
   Canvas wings(c.w(), c.h());
-  wings.fill_polygon(foe::ellipse_pts(224 + j, 128, 60, 20, -50 + q.flap * 18), {255, 240, 210, 150});
-  wings.fill_polygon(foe::ellipse_pts(254 + j, 150, 50, 17, -20 - q.flap * 14), {255, 240, 210, 150});
+  wings.fill_polygon(foe::ellipse_pts(224 + j, 128, 60, 20, -50 + q.flap * 18),
+                     {255, 240, 210, 150});
+  wings.fill_polygon(foe::ellipse_pts(254 + j, 150, 50, 17, -20 - q.flap * 14),
+                     {255, 240, 210, 150});
   wings.outline(alpha(kInk, 220), 2);
   c.draw(wings, 0, 0);
   // Legs.
@@ -276,12 +310,15 @@ void paint_scorpion(Canvas& c, const Pose& q) {
   // The tail: segments from the back over the body, the last one a bulb with the sting
   // aimed at the launcher; drawn from the base, so each one lies over the one before.
   const double tx = q.raise * 10 + q.kick * 12, ty = -q.raise * 16 + q.kick * 8;
-  const Pts spine{{256, 196}, {288, 158}, {296, 116}, {282, 76}, {250, 46}, {206, 30}, {160, 30}, {118, 40}};
+  const Pts spine{{256, 196}, {288, 158}, {296, 116}, {282, 76},
+                  {250, 46},  {206, 30},  {160, 30},  {118, 40}};
   for (size_t i = 0; i < spine.size(); ++i) {
     const double t = static_cast<double>(i) / (spine.size() - 1);
-    const double sx = spine[i].first + j * (1 - t) + tx * t, sy = spine[i].second + b * (1 - t) + ty * t;
+    const double sx = spine[i].first + j * (1 - t) + tx * t,
+                 sy = spine[i].second + b * (1 - t) + ty * t;
     const size_t k = std::min(i + 1, spine.size() - 1);
-    const double deg = std::atan2(spine[k].second - spine[i].second, spine[k].first - spine[i].first) * 180 / kPi;
+    const double deg =
+        std::atan2(spine[k].second - spine[i].second, spine[k].first - spine[i].first) * 180 / kPi;
     Canvas seg(c.w(), c.h());
     seg.fill_polygon(foe::ellipse_pts(sx, sy, 26 - t * 8, 22 - t * 6, deg), shell);
     seg.fill_polygon(foe::ellipse_pts(sx, sy - 4, 14 - t * 4, 6, deg), light);
@@ -291,7 +328,10 @@ void paint_scorpion(Canvas& c, const Pose& q) {
   Canvas bulb(c.w(), c.h());
   bulb.fill_circle(bx, by, 22, {120, 86, 160, 255});
   light_on(bulb, bulb, bx - 6, by - 8, 18, alpha(light, 230));
-  bulb.fill_polygon({{bx - 12, by - 12}, {bx - 34, by + 4}, {kPortX + tx - 2, kPortY + ty + 2}, {bx - 14, by + 14}},
+  bulb.fill_polygon({{bx - 12, by - 12},
+                     {bx - 34, by + 4},
+                     {kPortX + tx - 2, kPortY + ty + 2},
+                     {bx - 14, by + 14}},
                     {230, 60, 50, 255});
   finish(c, bulb);
   c.fill_circle(kPortX + tx + 2, kPortY + ty + 6, 4, {150, 255, 60, 255});  // a drop of venom
@@ -309,18 +349,27 @@ void paint_scorpion(Canvas& c, const Pose& q) {
   light_on(head, head, 112, 200, 40, alpha(light, 230));
   finish(c, head);
   Canvas crest(c.w(), c.h());
-  crest.fill_polygon({{92, 190}, {104, 166}, {118, 182}, {132, 160}, {146, 180}, {160, 168}, {164, 192}, {128, 200}}, gold);
+  crest.fill_polygon({{92, 190},
+                      {104, 166},
+                      {118, 182},
+                      {132, 160},
+                      {146, 180},
+                      {160, 168},
+                      {164, 192},
+                      {128, 200}},
+                     gold);
   light_on(crest, crest, 120, 168, 30, alpha({255, 250, 200, 255}, 220));
   finish(c, crest, 2);
   c.fill_circle(132, 184, 6, {60, 200, 220, 255});
   c.fill_ellipse(kMouthX, kMouthY - 12, 16 + q.mouth * 8, 5 + q.mouth * 12, {90, 20, 30, 255});
   for (int i = 0; i < 4; ++i) {
     const double mx = kMouthX - 13 + i * 8;
-    c.fill_polygon({{mx, kMouthY - 17}, {mx + 3, kMouthY - 8 + q.mouth * 2}, {mx + 6, kMouthY - 17}}, {255, 240, 200, 255});
+    c.fill_polygon(
+        {{mx, kMouthY - 17}, {mx + 3, kMouthY - 8 + q.mouth * 2}, {mx + 6, kMouthY - 17}},
+        {255, 240, 200, 255});
   }
   boss_eyes(c, 106, 214, 15, 144, 208, 14, q, {255, 230, 90, 255}, {120, 20, 20, 255});
-  port_glow(c, q, {180, 255, 80, 255});
-  mouth_glow(c, q, {255, 150, 50, 255});
+  attack_glows(c, q, {180, 255, 80, 255}, {255, 150, 50, 255});
 }
 
 // ---- world 3: the frost yeti -------------------------------------------------------------
@@ -334,7 +383,8 @@ void paint_yeti(Canvas& c, const Pose& q) {
   aura(c, {120, 200, 255, 255}, q.breath);
   // The storm cloud it rides, with a fork of lightning.
   Canvas cloud(c.w(), c.h());
-  const double puffs[][3] = {{84, 276, 28}, {132, 284, 32}, {194, 284, 34}, {252, 276, 30}, {166, 264, 34}, {290, 262, 20}};
+  const double puffs[][3] = {{84, 276, 28},  {132, 284, 32}, {194, 284, 34},
+                             {252, 276, 30}, {166, 264, 34}, {290, 262, 20}};
   for (const auto& p : puffs) cloud.fill_circle(p[0] + q.flap * 3, p[1], p[2], {96, 104, 136, 255});
   Canvas cloud_top(c.w(), c.h());
   cloud_top.gradient_v(0, 240, c.w(), 300, {150, 160, 190, 255}, alpha({96, 104, 136, 255}, 0));
@@ -342,7 +392,8 @@ void paint_yeti(Canvas& c, const Pose& q) {
   cloud.draw(cloud_top, 0, 0);
   finish(c, cloud, 3, 0.3);
   const RGBA bolt = alpha({255, 250, 170, 255}, 170 + 80 * std::max(0.0, q.flap));
-  c.fill_polygon({{150, 300}, {162, 300}, {153, 308}, {161, 308}, {142, 318}, {146, 309}, {140, 309}}, bolt);
+  c.fill_polygon(
+      {{150, 300}, {162, 300}, {153, 308}, {161, 308}, {142, 318}, {146, 309}, {140, 309}}, bolt);
   // Ram horns curling out of the head, behind the body.
   Canvas horns(c.w(), c.h());
   horns.arc(112, 74, 28, 18, 140, 405, horn);
@@ -352,10 +403,10 @@ void paint_yeti(Canvas& c, const Pose& q) {
   Canvas rings(c.w(), c.h());
   for (int i = 0; i < 8; ++i) {
     const double a = (150 + i * 32) * kPi / 180, m = (180 - 150 - i * 32 + 180) * kPi / 180;
-    rings.line(112 + std::cos(a) * 18, 74 + std::sin(a) * 18, 112 + std::cos(a) * 38, 74 + std::sin(a) * 38, 2.5,
-               {110, 180, 230, 255});
-    rings.line(236 + std::cos(m) * 18, 62 + std::sin(m) * 18, 236 + std::cos(m) * 38, 62 + std::sin(m) * 38, 2.5,
-               {110, 180, 230, 255});
+    rings.line(112 + std::cos(a) * 18, 74 + std::sin(a) * 18, 112 + std::cos(a) * 38,
+               74 + std::sin(a) * 38, 2.5, {110, 180, 230, 255});
+    rings.line(236 + std::cos(m) * 18, 62 + std::sin(m) * 18, 236 + std::cos(m) * 38,
+               62 + std::sin(m) * 38, 2.5, {110, 180, 230, 255});
   }
   rings.clip_to(horns);
   horns.draw(rings, 0, 0);
@@ -382,7 +433,9 @@ void paint_yeti(Canvas& c, const Pose& q) {
   furry(arm2, 236 + j, 236, 26, 24, 8, 10, fur);
   arm2.fill_ellipse(226 + j, 258, 20, 12, skin);
   finish(c, arm2, 3, 0.3);
-  for (int i = 0; i < 3; ++i) c.fill_polygon({{210 + j + i * 12, 262}, {214 + j + i * 12, 276}, {219 + j + i * 12, 262}}, {230, 245, 255, 255});
+  for (int i = 0; i < 3; ++i)
+    c.fill_polygon({{210 + j + i * 12, 262}, {214 + j + i * 12, 276}, {219 + j + i * 12, 262}},
+                   {230, 245, 255, 255});
   // The raised arm, holding an ice boulder at the launcher; empty just after the throw.
   const double back = q.raise * 14;
   const double hx = kPortX + 20 + back, hy = kPortY + 22 - q.raise * 14 + q.kick * 14;
@@ -391,7 +444,8 @@ void paint_yeti(Canvas& c, const Pose& q) {
   arm.line(72 + back * 0.5, 150, hx, hy, 32, fur);
   for (int i = 0; i < 5; ++i) {
     const double t = i / 4.0;
-    arm.fill_circle(72 + back * 0.5 + (hx - 72 - back * 0.5) * t - 14, 150 + (hy - 150) * t, 10, fur);
+    arm.fill_circle(72 + back * 0.5 + (hx - 72 - back * 0.5) * t - 14, 150 + (hy - 150) * t, 10,
+                    fur);
   }
   arm.fill_ellipse(hx, hy, 18, 15, skin);
   finish(c, arm, 3, 0.3);
@@ -414,8 +468,10 @@ void paint_yeti(Canvas& c, const Pose& q) {
   finish(c, face, 3, 0.2);
   const double open = q.mouth;
   Canvas mouth(c.w(), c.h());
-  mouth.fill_round_rect(kMouthX - 38, 222, kMouthX + 34, 234 + open * 28, 10 + open * 6, {40, 20, 60, 255});
-  if (open > 0.1) mouth.fill_ellipse(kMouthX, 238 + open * 14, 20, 6 + open * 4, {200, 80, 120, 255});
+  mouth.fill_round_rect(kMouthX - 38, 222, kMouthX + 34, 234 + open * 28, 10 + open * 6,
+                        {40, 20, 60, 255});
+  if (open > 0.1)
+    mouth.fill_ellipse(kMouthX, 238 + open * 14, 20, 6 + open * 4, {200, 80, 120, 255});
   mouth.outline(kInk, 3);
   c.draw(mouth, 0, 0);
   for (int i = 0; i < 6; ++i) {
@@ -425,7 +481,8 @@ void paint_yeti(Canvas& c, const Pose& q) {
   // Tusks from the lower jaw.
   for (double tx : {kMouthX - 30.0, kMouthX + 26.0}) {
     Canvas tusk(c.w(), c.h());
-    tusk.fill_polygon({{tx - 6, 236 + open * 28}, {tx, 210 + open * 22}, {tx + 6, 236 + open * 28}}, {245, 250, 255, 255});
+    tusk.fill_polygon({{tx - 6, 236 + open * 28}, {tx, 210 + open * 22}, {tx + 6, 236 + open * 28}},
+                      {245, 250, 255, 255});
     tusk.outline(kInk, 2);
     c.draw(tusk, 0, 0);
   }
@@ -433,15 +490,21 @@ void paint_yeti(Canvas& c, const Pose& q) {
   foe::glow(c, 98, 188, 12, alpha({120, 230, 255, 255}, 140 * q.fury));
   foe::glow(c, 144, 184, 12, alpha({120, 230, 255, 255}, 140 * q.fury));
   Canvas brow(c.w(), c.h());
-  brow.fill_polygon({{72, 160}, {122, 170 + q.fury * 5}, {168, 156}, {170, 168}, {122, 182 + q.fury * 5}, {72, 172}}, fur_dark);
+  brow.fill_polygon({{72, 160},
+                     {122, 170 + q.fury * 5},
+                     {168, 156},
+                     {170, 168},
+                     {122, 182 + q.fury * 5},
+                     {72, 172}},
+                    fur_dark);
   finish(c, brow, 2, 0.3);
   // Frost swirling round it.
   for (int i = 0; i < 5; ++i) {
     const double t = std::fmod(i * 0.21 + (q.breath + 1) * 0.05, 1.0);
-    sparkle(c, 30 + i * 62, 40 + std::fmod(i * 97.0, 200.0) - t * 20, 6, static_cast<int>(220 * std::sin(t * kPi + 0.3)));
+    sparkle(c, 30 + i * 62, 40 + std::fmod(i * 97.0, 200.0) - t * 20, 6,
+            static_cast<int>(220 * std::sin(t * kPi + 0.3)));
   }
-  port_glow(c, q, {170, 230, 255, 255});
-  mouth_glow(c, q, {120, 220, 255, 255});
+  attack_glows(c, q, {170, 230, 255, 255}, {120, 220, 255, 255});
 }
 
 // ---- world 4: the pumpkin ghost ----------------------------------------------------------
@@ -454,9 +517,17 @@ void paint_pumpkin(Canvas& c, const Pose& q) {
   aura(c, {150, 90, 255, 255}, q.breath);
   // The ghostly cloak, tattered, streaming back.
   Canvas cloak(c.w(), c.h());
-  cloak.fill_polygon({{90, 190}, {240, 120}, {310 + j, 200}, {314 + j, 262 + q.flap * 6}, {278 + j, 246},
-                      {262 + j, 300 + q.flap * 8}, {226 + j, 264}, {200 + j, 312 - q.flap * 6}, {170, 268},
-                      {140, 306 + q.flap * 6}, {120, 262}},
+  cloak.fill_polygon({{90, 190},
+                      {240, 120},
+                      {310 + j, 200},
+                      {314 + j, 262 + q.flap * 6},
+                      {278 + j, 246},
+                      {262 + j, 300 + q.flap * 8},
+                      {226 + j, 264},
+                      {200 + j, 312 - q.flap * 6},
+                      {170, 268},
+                      {140, 306 + q.flap * 6},
+                      {120, 262}},
                      {110, 80, 190, 210});
   cloak.outline(alpha(kInk, 230), 3);
   c.draw(cloak, 0, 0);
@@ -485,7 +556,8 @@ void paint_pumpkin(Canvas& c, const Pose& q) {
   c.fill_circle(sx + 2, sy, 6, {40, 30, 30, 255});
   // The carved face, lit from inside.
   const double flicker = 0.85 + 0.15 * std::sin(q.flap * 3);
-  const RGBA lit = alpha(mix(light, {255, 255, 235, 255}, std::max(q.charge, q.fury * 0.5)), 255 * flicker);
+  const RGBA lit =
+      alpha(mix(light, {255, 255, 235, 255}, std::max(q.charge, q.fury * 0.5)), 255 * flicker);
   // Ghostly hands reaching out from under it, clawed.
   for (int k = 0; k < 2; ++k) {
     const double hx = k ? 212 + j : 52, hy = k ? 284 : 262, reach = q.mouth * 10 * (k ? 0.5 : 1);
@@ -494,7 +566,8 @@ void paint_pumpkin(Canvas& c, const Pose& q) {
     hand.fill_ellipse(hx - reach, hy + 2, 18, 14, {150, 120, 230, 230});
     for (int i = 0; i < 4; ++i) {
       const double a = (150 + i * 22) * kPi / 180;
-      hand.line(hx - reach, hy + 2, hx - reach + std::cos(a) * 28, hy + 2 + std::sin(a) * 26 + 8, 7, {150, 120, 230, 230});
+      hand.line(hx - reach, hy + 2, hx - reach + std::cos(a) * 28, hy + 2 + std::sin(a) * 26 + 8, 7,
+                {150, 120, 230, 230});
     }
     hand.outline(alpha(kInk, 230), 3);
     c.draw(hand, 0, 0);
@@ -505,7 +578,8 @@ void paint_pumpkin(Canvas& c, const Pose& q) {
   face.fill_polygon({{196, 118 + slant}, {142, 138}, {180, 164}}, lit);
   const double open = q.mouth * 34;
   Pts grin{{50, 196}};
-  for (int i = 0; i <= 8; ++i) grin.emplace_back(58 + i * 19, 196 + (i % 2 ? 14 : 0) - (i == 4 ? 4 : 0));
+  for (int i = 0; i <= 8; ++i)
+    grin.emplace_back(58 + i * 19, 196 + (i % 2 ? 14 : 0) - (i == 4 ? 4 : 0));
   grin.emplace_back(214, 192);
   for (int i = 8; i >= 0; --i) {
     const double y = 232 + open + (i % 2 ? -10 : 0) + (i > 2 && i < 6 ? 8 : 0);
@@ -522,8 +596,7 @@ void paint_pumpkin(Canvas& c, const Pose& q) {
     const double t = std::fmod(i * 0.27 + (q.flap + 1) * 0.1, 1.0);
     sparkle(c, 40 + i * 80, 300 - t * 60 - i * 30, 5, static_cast<int>(200 * std::sin(t * kPi)));
   }
-  port_glow(c, q, {255, 160, 40, 255});
-  mouth_glow(c, q, {255, 200, 60, 255});
+  attack_glows(c, q, {255, 160, 40, 255}, {255, 200, 60, 255});
 }
 
 // ---- world 5: the cake tyrant ------------------------------------------------------------
@@ -538,9 +611,16 @@ void paint_cake(Canvas& c, const Pose& q) {
   Canvas wings(c.w(), c.h());
   for (int s = 0; s < 2; ++s) {
     const double wx = 236 + s * 30 + j, wy = 140 + s * 26, k = q.flap * 16 * (s ? -1 : 1);
-    wings.fill_polygon({{wx - 30, wy + 10}, {wx + 20, wy - 110 - k}, {wx + 40, wy - 80 - k}, {wx + 50, wy - 50 - k * 0.6},
-                        {wx + 70, wy - 40 - k * 0.5}, {wx + 64, wy - 6 - k * 0.3}, {wx + 80, wy + 10}, {wx + 40, wy + 20},
-                        {wx + 40, wy + 46}, {wx - 10, wy + 36}},
+    wings.fill_polygon({{wx - 30, wy + 10},
+                        {wx + 20, wy - 110 - k},
+                        {wx + 40, wy - 80 - k},
+                        {wx + 50, wy - 50 - k * 0.6},
+                        {wx + 70, wy - 40 - k * 0.5},
+                        {wx + 64, wy - 6 - k * 0.3},
+                        {wx + 80, wy + 10},
+                        {wx + 40, wy + 20},
+                        {wx + 40, wy + 46},
+                        {wx - 10, wy + 36}},
                        s ? darker(choc, 0.25) : choc);
   }
   finish(c, wings);
@@ -565,7 +645,8 @@ void paint_cake(Canvas& c, const Pose& q) {
   tier(64, 120 + b * 0.6, 270, 196 + b, pink, cream);
   tier(104, 62 + b * 0.3, 236, 128 + b * 0.6, choc, cream);
   // Sprinkles.
-  const RGBA sprinkle[] = {{255, 230, 60, 255}, {90, 200, 255, 255}, {120, 230, 120, 255}, {255, 255, 255, 255}};
+  const RGBA sprinkle[] = {
+      {255, 230, 60, 255}, {90, 200, 255, 255}, {120, 230, 120, 255}, {255, 255, 255, 255}};
   for (int i = 0; i < 16; ++i) {
     const double x = 80 + std::fmod(i * 67.0, 180.0), y = 136 + std::fmod(i * 23.0, 50.0) + b * 0.6;
     const double a = i * 40.0 * kPi / 180;
@@ -606,27 +687,36 @@ void paint_cake(Canvas& c, const Pose& q) {
   foe::glow(c, 114, 160, 14, alpha({255, 40, 60, 255}, 120 + 100 * q.fury));
   foe::glow(c, 176, 156, 14, alpha({255, 40, 60, 255}, 120 + 100 * q.fury));
   Canvas brows(c.w(), c.h());
-  brows.fill_polygon({{88, 126}, {140, 140 + q.fury * 4}, {138, 150 + q.fury * 4}, {86, 138}}, choc);
-  brows.fill_polygon({{204, 122}, {152, 138 + q.fury * 4}, {154, 148 + q.fury * 4}, {206, 134}}, choc);
+  brows.fill_polygon({{88, 126}, {140, 140 + q.fury * 4}, {138, 150 + q.fury * 4}, {86, 138}},
+                     choc);
+  brows.fill_polygon({{204, 122}, {152, 138 + q.fury * 4}, {154, 148 + q.fury * 4}, {206, 134}},
+                     choc);
   finish(c, brows, 2);
   const double open = q.mouth * 30;
   Canvas mouth(c.w(), c.h());
-  mouth.fill_polygon({{kMouthX - 56, 218}, {kMouthX + 54, 214}, {kMouthX + 40, 240 + open}, {kMouthX - 40, 244 + open}},
+  mouth.fill_polygon({{kMouthX - 56, 218},
+                      {kMouthX + 54, 214},
+                      {kMouthX + 40, 240 + open},
+                      {kMouthX - 40, 244 + open}},
                      {70, 20, 30, 255});
-  if (q.mouth > 0.1) mouth.fill_ellipse(kMouthX, 240 + open * 0.8, 26, 5 + open * 0.2, {230, 90, 130, 255});
+  if (q.mouth > 0.1)
+    mouth.fill_ellipse(kMouthX, 240 + open * 0.8, 26, 5 + open * 0.2, {230, 90, 130, 255});
   mouth.outline(kInk, 3);
   c.draw(mouth, 0, 0);
   for (int i = 0; i < 7; ++i) {
     const double mx = kMouthX - 52 + i * 15.5, top = 218 - i * 0.6;
     c.fill_polygon({{mx, top}, {mx + 7, top + 14}, {mx + 14, top}}, cream);
-    c.fill_polygon({{mx + 6, 242 + open - i * 0.4}, {mx + 12, 230 + open - i * 0.4}, {mx + 18, 242 + open - i * 0.4}}, cream);
+    c.fill_polygon({{mx + 6, 242 + open - i * 0.4},
+                    {mx + 12, 230 + open - i * 0.4},
+                    {mx + 18, 242 + open - i * 0.4}},
+                   cream);
   }
-  port_glow(c, q, {255, 120, 160, 255});
-  mouth_glow(c, q, {255, 90, 160, 255});
+  attack_glows(c, q, {255, 120, 160, 255}, {255, 90, 160, 255});
 }
 
 using BossPainter = void (*)(Canvas&, const Pose&);
-const BossPainter kBosses[5] = {paint_hornet, paint_scorpion, paint_yeti, paint_pumpkin, paint_cake};
+const BossPainter kBosses[5] = {paint_hornet, paint_scorpion, paint_yeti, paint_pumpkin,
+                                paint_cake};
 
 // The flash of the main attack, following the boss's mouth: its origin is the mouth and
 // it bursts to the left.
@@ -642,8 +732,8 @@ void paint_attack_flash(Canvas& c, int f) {
   for (int i = 0; i < 8; ++i) {
     const double a = (135 + i * 13.0) * kPi / 180;
     const double r1 = 24 + grow * 56, r2 = r1 + 22 * fade + 6;
-    c.line(cx + std::cos(a) * r1, cy - std::sin(a) * r1, cx + std::cos(a) * r2, cy - std::sin(a) * r2,
-           5 * fade + 1, alpha({255, 230, 150, 255}, 255 * fade));
+    c.line(cx + std::cos(a) * r1, cy - std::sin(a) * r1, cx + std::cos(a) * r2,
+           cy - std::sin(a) * r2, 5 * fade + 1, alpha({255, 230, 150, 255}, 255 * fade));
   }
   if (t < 0.4) {
     const double s = 1 - t / 0.4;
@@ -664,7 +754,8 @@ void paint_ice_lob(Canvas& c, int f) {
   Canvas p(c.w(), c.h());
   Pts jag;
   const double rs[] = {17, 15, 16.5, 13.5, 17.5, 15.5, 14, 16, 17, 14.5};
-  for (int i = 0; i < 10; ++i) jag.push_back(foe::on_ellipse(38, 20, rs[i], rs[i] * 0.9, i * 36.0 + f * 9));
+  for (int i = 0; i < 10; ++i)
+    jag.push_back(foe::on_ellipse(38, 20, rs[i], rs[i] * 0.9, i * 36.0 + f * 9));
   p.fill_polygon(jag, {160, 220, 255, 255});
   light_on(p, p, 33, 14, 14, alpha(kWhite, 230));
   finish(c, p, 2);
@@ -706,11 +797,11 @@ rt::Samples big_bang() {  // bah3_so: the boss's last explosion
   rt::Samples rumble = synth::noise_burst(1.6, 600, 0.6);
   rt::Samples crackle = synth::noise_burst(0.5, 0, 0.15);
   synth::highpass(crackle, 2500);
-  rt::Samples s = synth::mix({synth::Part{rumble},
-                              synth::Part{synth::blip(95, 28, 0.9, synth::Wave::sine, 0.8)},
-                              synth::Part{synth::noise_burst(0.7, 1500, 0.45), 0.18},
-                              synth::Part{synth::blip(120, 40, 0.5, synth::Wave::triangle, 0.5), 0.18},
-                              synth::Part{crackle, 0.05}});
+  rt::Samples s = synth::mix(
+      {synth::Part{rumble}, synth::Part{synth::blip(95, 28, 0.9, synth::Wave::sine, 0.8)},
+       synth::Part{synth::noise_burst(0.7, 1500, 0.45), 0.18},
+       synth::Part{synth::blip(120, 40, 0.5, synth::Wave::triangle, 0.5), 0.18},
+       synth::Part{crackle, 0.05}});
   synth::echo(s, 0.22, 0.3, 2);
   synth::fade_out(s, 0.4);
   synth::normalize(s, 0.92);
@@ -718,25 +809,17 @@ rt::Samples big_bang() {  // bah3_so: the boss's last explosion
 }
 
 rt::Samples boss_blast() {  // bossb1_so: the main attack, a growl and a blast
-  synth::Tone growl;
-  growl.wave = synth::Wave::saw;
-  growl.freq_from = 120;
-  growl.freq_to = 70;
-  growl.seconds = 0.45;
-  growl.volume = 0.5;
-  growl.env = {0.01, 0.1, 0.7, 0.15};
-  growl.vibrato_hz = 28;
-  growl.vibrato_semitones = 1.5;
-  growl.lowpass_hz = 800;
-  return synth::finish(synth::mix({synth::Part{synth::tone(growl)},
-                                   synth::Part{synth::noise_burst(0.35, 1600, 0.45)},
-                                   synth::Part{synth::blip(260, 110, 0.22, synth::Wave::square, 0.25)}}));
+  return synth::finish(
+      synth::mix({synth::Part{foe::growl(120, 70, 0.45, 0.5, {0.01, 0.1, 0.7, 0.15}, 28, 1.5, 800)},
+                  synth::Part{synth::noise_burst(0.35, 1600, 0.45)},
+                  synth::Part{synth::blip(260, 110, 0.22, synth::Wave::square, 0.25)}}));
 }
 
 rt::Samples boss_lob() {  // bossb2_so: a mortar's thump and the whistle of the lob
   rt::Samples whistle = synth::blip(800, 1700, 0.4, synth::Wave::sine, 0.18);
-  rt::Samples s = synth::mix({synth::Part{synth::blip(170, 45, 0.28, synth::Wave::sine, 0.85)},
-                              synth::Part{synth::noise_burst(0.16, 900, 0.45)}, synth::Part{whistle, 0.06}});
+  rt::Samples s =
+      synth::mix({synth::Part{synth::blip(170, 45, 0.28, synth::Wave::sine, 0.85)},
+                  synth::Part{synth::noise_burst(0.16, 900, 0.45)}, synth::Part{whistle, 0.06}});
   synth::normalize(s, 0.85);
   return synth::finish(std::move(s));
 }
@@ -748,7 +831,7 @@ void add_boss_art(Book& b) {
     const std::string n = world == 1 ? "" : std::to_string(world);
     const BossPainter paint = kBosses[world - 1];
     auto sprite = [&](const std::string& name, int frames, Pose (*pose)(int)) {
-      b.sprite(foe::info(name, kSize, kSize, kSize / 2.0, kSize / 2.0, 44, 40, 296, 296, frames),
+      b.sprite(sprite_info(name, kSize, kSize, kSize / 2.0, kSize / 2.0, 44, 40, 296, 296, frames),
                [paint, pose](Canvas& c, int f) { paint(c, pose(f)); });
     };
     sprite("boss" + n + "_s", kIdleFrames, idle_pose);
@@ -758,9 +841,11 @@ void add_boss_art(Book& b) {
   // The lobs of bosses 3, 4 and 5.
   const std::pair<const char*, SpritePainter> lobs[] = {
       {"lob3_s", paint_ice_lob}, {"lob4_s", paint_pumpkin_lob}, {"lob5_s", paint_cherry_lob}};
-  for (const auto& [name, paint] : lobs) b.sprite(foe::info(name, 64, 40, 34, 20, 14, 9, 58, 31, 4), paint);
+  for (const auto& [name, paint] : lobs)
+    b.sprite(sprite_info(name, 64, 40, 34, 20, 14, 9, 58, 31, 4), paint);
   // The attack flash of `bossb`; its own name would be the main attack's sprite.
-  b.sprite(foe::info("bossflash_s", 240, 180, 210, 90, 0, 0, 239, 179, kFlashFrames), paint_attack_flash);
+  b.sprite(sprite_info("bossflash_s", 240, 180, 210, 90, 0, 0, 239, 179, kFlashFrames),
+           paint_attack_flash);
 
   const std::pair<const char*, SoundSynth> sounds[] = {
       {"bah3_so", big_bang}, {"bossb1_so", boss_blast}, {"bossb2_so", boss_lob}};

@@ -26,11 +26,10 @@ namespace {
 
 using foe::alpha;
 using foe::finish;
+using foe::kWhite;
 using foe::Pts;
 using foe::smooth;
 using foe::span;
-
-constexpr RGBA kWhite{255, 255, 255, 255};
 
 // ---- vrag1: the spiked puffer ------------------------------------------------------------
 
@@ -96,19 +95,22 @@ void paint_bat(Canvas& c, int f) {
   Canvas p(c.w(), c.h());
   for (int side : {-1, 1}) {
     auto X = [&](double dx) { return cx + side * dx; };
-    const Pts w{{X(14), cy - 6 + bob},       {X(42), cy - 26 + k * 0.6 + bob},
-                {X(80), cy - 18 + k + bob},  {X(68), cy + 6 + k * 0.7 + bob},
+    const Pts w{{X(14), cy - 6 + bob},           {X(42), cy - 26 + k * 0.6 + bob},
+                {X(80), cy - 18 + k + bob},      {X(68), cy + 6 + k * 0.7 + bob},
                 {X(56), cy - 2 + k * 0.5 + bob}, {X(44), cy + 14 + k * 0.35 + bob},
                 {X(32), cy + 4 + k * 0.2 + bob}, {X(16), cy + 16 + bob}};
     p.fill_polygon(w, wing);
     // The bones of the wing.
     p.line(X(16), cy - 4 + bob, X(42), cy - 26 + k * 0.6 + bob, 3, {150, 100, 200, 255});
     p.line(X(42), cy - 26 + k * 0.6 + bob, X(68), cy + 6 + k * 0.7 + bob, 2, {150, 100, 200, 255});
-    p.line(X(42), cy - 26 + k * 0.6 + bob, X(44), cy + 12 + k * 0.35 + bob, 2, {150, 100, 200, 255});
+    p.line(X(42), cy - 26 + k * 0.6 + bob, X(44), cy + 12 + k * 0.35 + bob, 2,
+           {150, 100, 200, 255});
   }
   // Ears and body.
-  p.fill_polygon({{cx - 20, cy - 10 + bob}, {cx - 16, cy - 38 + bob}, {cx - 4, cy - 18 + bob}}, skin);
-  p.fill_polygon({{cx + 20, cy - 10 + bob}, {cx + 16, cy - 38 + bob}, {cx + 4, cy - 18 + bob}}, skin);
+  p.fill_polygon({{cx - 20, cy - 10 + bob}, {cx - 16, cy - 38 + bob}, {cx - 4, cy - 18 + bob}},
+                 skin);
+  p.fill_polygon({{cx + 20, cy - 10 + bob}, {cx + 16, cy - 38 + bob}, {cx + 4, cy - 18 + bob}},
+                 skin);
   p.fill_ellipse(cx, cy + 4 + bob, 23, 27, skin);
   p.radial(cx - 6, cy - 4 + bob, 20, {170, 120, 220, 255}, skin);
   p.fill_ellipse(cx, cy + 16 + bob, 13, 13, {160, 110, 200, 255});  // the belly fur
@@ -132,8 +134,10 @@ void paint_bat(Canvas& c, int f) {
   foe::paint_eye(c, l);
   foe::paint_eye(c, r);
   c.arc(cx, cy + 8 + bob, 8, 2.5, 20, 160, kInk);
-  c.fill_polygon({{cx - 6, cy + 14 + bob}, {cx - 3, cy + 22 + bob}, {cx - 1, cy + 15 + bob}}, kWhite);
-  c.fill_polygon({{cx + 6, cy + 14 + bob}, {cx + 3, cy + 22 + bob}, {cx + 1, cy + 15 + bob}}, kWhite);
+  c.fill_polygon({{cx - 6, cy + 14 + bob}, {cx - 3, cy + 22 + bob}, {cx - 1, cy + 15 + bob}},
+                 kWhite);
+  c.fill_polygon({{cx + 6, cy + 14 + bob}, {cx + 3, cy + 22 + bob}, {cx + 1, cy + 15 + bob}},
+                 kWhite);
 }
 
 // ---- vrag2: the copter gunner ------------------------------------------------------------
@@ -171,8 +175,8 @@ void paint_copter(Canvas& c, const CopterPose& q) {
   const double s1 = std::cos(a) >= 0 ? 1 : -1, s2 = std::sin(a) >= 0 ? 1 : -1;
   rotor.fill_round_rect(bx - 2 + std::min(0.0, s1 * l1), 11, bx + 2 + std::max(0.0, s1 * l1), 17, 3,
                         {120, 125, 150, 255});
-  rotor.fill_round_rect(bx - 2 + std::min(0.0, -s2 * l2), 11, bx + 2 + std::max(0.0, -s2 * l2), 17, 3,
-                        {120, 125, 150, 255});
+  rotor.fill_round_rect(bx - 2 + std::min(0.0, -s2 * l2), 11, bx + 2 + std::max(0.0, -s2 * l2), 17,
+                        3, {120, 125, 150, 255});
   rotor.fill_circle(bx, 14, 6, steel);
   finish(c, rotor, 2);
   // The exhaust pipe at the back.
@@ -196,7 +200,8 @@ void paint_copter(Canvas& c, const CopterPose& q) {
   Canvas gun(c.w(), c.h());
   gun.fill_round_rect(bx - 12, by + 26, bx + 8, 118, 4, steel);  // the yoke
   gun.fill_round_rect(60 + kick, 114, 112 + kick, 130, 7, gunmetal);
-  gun.fill_polygon({{50 + kick, 109}, {64 + kick, 114}, {64 + kick, 130}, {50 + kick, 135}}, gunmetal);
+  gun.fill_polygon({{50 + kick, 109}, {64 + kick, 114}, {64 + kick, 130}, {50 + kick, 135}},
+                   gunmetal);
   gun.fill_round_rect(76 + kick, 112, 84 + kick, 132, 2, {200, 110, 40, 255});  // a brass band
   Canvas shine(c.w(), c.h());
   shine.gradient_v(50 + kick, 110, 112 + kick, 121, {165, 170, 200, 255}, alpha(gunmetal, 0));
@@ -218,17 +223,21 @@ void paint_copter(Canvas& c, const CopterPose& q) {
   c.fill_circle(ex - 2, ey + 1, 8 + q.heat * 2, lens);
   c.fill_circle(ex - 5, ey - 3, 3, alpha(kWhite, 220));
   Canvas brow(c.w(), c.h());
-  brow.fill_polygon({{ex - 20, ey - 19 + q.heat * 4}, {ex + 18, ey - 12}, {ex + 18, ey - 4},
+  brow.fill_polygon({{ex - 20, ey - 19 + q.heat * 4},
+                     {ex + 18, ey - 12},
+                     {ex + 18, ey - 4},
                      {ex - 20, ey - 10 + q.heat * 4}},
                     {120, 125, 150, 255});
   finish(c, brow, 2);
   // The grille of its mouth: shut, or open wide in a shout as it fires.
   const double open = q.heat * 7;
   Canvas grille(c.w(), c.h());
-  grille.fill_round_rect(ex - 12, ey + 17 - open * 0.3, ex + 14, ey + 24 + open, 3, {40, 36, 50, 255});
+  grille.fill_round_rect(ex - 12, ey + 17 - open * 0.3, ex + 14, ey + 24 + open, 3,
+                         {40, 36, 50, 255});
   grille.outline(kInk, 2);
   c.draw(grille, 0, 0);
-  for (int i = 0; i < 4; ++i) c.line(ex - 7 + i * 6, ey + 18, ex - 7 + i * 6, ey + 23 + open, 2, {150, 150, 170, 255});
+  for (int i = 0; i < 4; ++i)
+    c.line(ex - 7 + i * 6, ey + 18, ex - 7 + i * 6, ey + 23 + open, 2, {150, 150, 170, 255});
   c.fill_ellipse(bx + 10, by - 22, 10, 5, alpha(kWhite, 170));
   // A warning light on the mast, blazing while it fires.
   const RGBA beacon = mix({230, 40, 40, 255}, {255, 250, 180, 255}, q.heat);
@@ -286,17 +295,28 @@ void dragon_wing(Canvas& c, double sx, double sy, double up, RGBA membrane, RGBA
   const std::pair<double, double> f2{sx + 60, sy - 14 - k * 0.6};
   const std::pair<double, double> f3{sx + 44, sy + 4 - k * 0.3};
   auto between = [&](std::pair<double, double> p1, std::pair<double, double> p2, double pull) {
-    return std::pair<double, double>{(p1.first + p2.first) / 2 + (elbow.first - (p1.first + p2.first) / 2) * pull,
-                                     (p1.second + p2.second) / 2 + (elbow.second - (p1.second + p2.second) / 2) * pull};
+    return std::pair<double, double>{
+        (p1.first + p2.first) / 2 + (elbow.first - (p1.first + p2.first) / 2) * pull,
+        (p1.second + p2.second) / 2 + (elbow.second - (p1.second + p2.second) / 2) * pull};
   };
-  const Pts w{{sx, sy}, elbow, tip, between(tip, f2, 0.3), f2, between(f2, f3, 0.3), f3,
-              between(f3, {sx + 14, sy + 10}, 0.25), {sx + 14, sy + 10}};
+  const Pts w{{sx, sy},
+              elbow,
+              tip,
+              between(tip, f2, 0.3),
+              f2,
+              between(f2, f3, 0.3),
+              f3,
+              between(f3, {sx + 14, sy + 10}, 0.25),
+              {sx + 14, sy + 10}};
   Canvas p(c.w(), c.h());
   p.fill_polygon(w, membrane);
   p.line(sx + 2, sy, elbow.first, elbow.second, 5, bone);
-  for (const auto& end : {tip, f2, f3}) p.line(elbow.first, elbow.second, end.first, end.second, 2.5, bone);
+  for (const auto& end : {tip, f2, f3})
+    p.line(elbow.first, elbow.second, end.first, end.second, 2.5, bone);
   finish(c, p);
-  c.fill_polygon({{elbow.first - 3, elbow.second - 2}, {elbow.first - 1, elbow.second - 10}, {elbow.first + 4, elbow.second - 2}},
+  c.fill_polygon({{elbow.first - 3, elbow.second - 2},
+                  {elbow.first - 1, elbow.second - 10},
+                  {elbow.first + 4, elbow.second - 2}},
                  {255, 240, 200, 255});  // the claw at the elbow
 }
 
@@ -311,9 +331,11 @@ void paint_dragon(Canvas& c, const DragonPose& q) {
   // The tail with its spade.
   Canvas tail(c.w(), c.h());
   const double tw = q.tail * 8;
-  const Pts tpts{{140, 96 + b}, {160, 102 + b + tw * 0.3}, {176, 94 + b + tw * 0.7}, {186, 78 + b + tw}};
+  const Pts tpts{
+      {140, 96 + b}, {160, 102 + b + tw * 0.3}, {176, 94 + b + tw * 0.7}, {186, 78 + b + tw}};
   for (size_t i = 1; i < tpts.size(); ++i) {
-    tail.line(tpts[i - 1].first, tpts[i - 1].second, tpts[i].first, tpts[i].second, 14 - i * 3.0, green);
+    tail.line(tpts[i - 1].first, tpts[i - 1].second, tpts[i].first, tpts[i].second, 14 - i * 3.0,
+              green);
   }
   tail.fill_polygon({{180, 80 + b + tw}, {196, 62 + b + tw}, {194, 86 + b + tw}}, spike);
   finish(c, tail);
@@ -322,24 +344,28 @@ void paint_dragon(Canvas& c, const DragonPose& q) {
   Canvas p(c.w(), c.h());
   // Spikes along the back and neck.
   const Pts ridge{{hx + 18, hy - 16}, {86, 60 + b}, {104, 62 + b}, {122, 62 + b}, {140, 70 + b}};
-  for (const auto& [sx, sy] : ridge) p.fill_polygon({{sx - 7, sy + 4}, {sx + 2, sy - 12}, {sx + 8, sy + 4}}, spike);
+  for (const auto& [sx, sy] : ridge)
+    p.fill_polygon({{sx - 7, sy + 4}, {sx + 2, sy - 12}, {sx + 8, sy + 4}}, spike);
   p.fill_ellipse(118, 92 + b, 42, 31, green);
   p.line(106, 82 + b, hx + 8, hy + 6, 26, green);  // the neck
   p.fill_ellipse(108, 120 + b, 9, 12, green);      // legs
   p.fill_ellipse(134, 118 + b, 9, 12, green);
   // The head: skull, horns, snout and the lower jaw turning down from its hinge.
-  p.fill_polygon({{hx + 12, hy - 14}, {hx + 30, hy - 34}, {hx + 22, hy - 10}}, {255, 240, 200, 255});
+  p.fill_polygon({{hx + 12, hy - 14}, {hx + 30, hy - 34}, {hx + 22, hy - 10}},
+                 {255, 240, 200, 255});
   p.fill_polygon({{hx + 2, hy - 18}, {hx + 14, hy - 40}, {hx + 12, hy - 14}}, {255, 240, 200, 255});
   p.fill_ellipse(hx, hy, 25, 21, green);
   p.fill_round_rect(hx - 38, hy + 2, hx, hy + 22, 10, green);  // the upper jaw, snout at left
   const double jaw_deg = -q.jaw * 38;
-  const Pts jaw = foe::turned({{hx - 32, hy + 20}, {hx + 6, hy + 16}, {hx + 6, hy + 30}, {hx - 28, hy + 30}},
-                              hx + 4, hy + 20, jaw_deg);
+  const Pts jaw =
+      foe::turned({{hx - 32, hy + 20}, {hx + 6, hy + 16}, {hx + 6, hy + 30}, {hx - 28, hy + 30}},
+                  hx + 4, hy + 20, jaw_deg);
   p.fill_polygon(jaw, light);
   // Belly plates.
   Canvas plates(c.w(), c.h());
   plates.fill_ellipse(112, 104 + b, 30, 18, belly);
-  for (int i = 0; i < 4; ++i) plates.line(92 + i * 12, 92 + b, 88 + i * 12, 122 + b, 2, {220, 190, 100, 255});
+  for (int i = 0; i < 4; ++i)
+    plates.line(92 + i * 12, 92 + b, 88 + i * 12, 122 + b, 2, {220, 190, 100, 255});
   Canvas body(c.w(), c.h());
   body.fill_ellipse(118, 92 + b, 42, 31, kWhite);
   plates.clip_to(body);
@@ -352,8 +378,10 @@ void paint_dragon(Canvas& c, const DragonPose& q) {
     Canvas m(c.w(), c.h());
     m.fill_polygon({{hx - 34, hy + 21}, {hx + 2, hy + 21}, {jx + 2, jy + 2}}, {120, 20, 30, 255});
     if (q.fire > 0) {
-      m.fill_circle(hx - 20, hy + 25 + q.jaw * 6, 6 + q.fire * 8, alpha({255, 200, 60, 255}, 255 * q.fire));
-      m.fill_circle(hx - 22, hy + 25 + q.jaw * 6, 3 + q.fire * 5, alpha({255, 255, 210, 255}, 255 * q.fire));
+      m.fill_circle(hx - 20, hy + 25 + q.jaw * 6, 6 + q.fire * 8,
+                    alpha({255, 200, 60, 255}, 255 * q.fire));
+      m.fill_circle(hx - 22, hy + 25 + q.jaw * 6, 3 + q.fire * 5,
+                    alpha({255, 255, 210, 255}, 255 * q.fire));
     }
     m.outline(kInk, 2);
     c.draw(m, 0, 0);
@@ -363,7 +391,8 @@ void paint_dragon(Canvas& c, const DragonPose& q) {
       c.fill_polygon({{tx, hy + 21}, {tx + 3, hy + 28}, {tx + 6, hy + 21}}, kWhite);
     }
   }
-  if (q.fire > 0) foe::glow(c, hx - 30, hy + 24, 22 * q.fire + 6, alpha({255, 170, 40, 255}, 200 * q.fire));
+  if (q.fire > 0)
+    foe::glow(c, hx - 30, hy + 24, 22 * q.fire + 6, alpha({255, 170, 40, 255}, 200 * q.fire));
   // Nostril and eye.
   c.fill_ellipse(hx - 32, hy + 8, 3, 2, kInk);
   foe::Eye e{hx + 2, hy - 4, 8, 9, -0.5, 0.1, 0.3 + q.fire * 0.2, 6, -1};
@@ -374,7 +403,8 @@ void paint_dragon(Canvas& c, const DragonPose& q) {
   if (q.smoke >= 0) {
     for (int i = 0; i < 2; ++i) {
       const double t = q.smoke;
-      c.fill_circle(hx - 34 + t * 6 + i * 6, hy + 4 - t * 24 - i * 8, 3 + t * 5, alpha({210, 210, 220, 255}, 190 * (1 - t)));
+      c.fill_circle(hx - 34 + t * 6 + i * 6, hy + 4 - t * 24 - i * 8, 3 + t * 5,
+                    alpha({210, 210, 220, 255}, 190 * (1 - t)));
     }
   }
 }
@@ -418,11 +448,12 @@ void paint_cloud(Canvas& c, const CloudPose& q) {
   const RGBA ice{150, 215, 250, 255};
   const double w = q.wobble * 2;
   // The puffs of the cloud; the lower left one carries the lips and swells when it blows.
-  const double puff[][3] = {{92, 64, 38}, {58, 70, 28}, {128, 68, 30}, {74, 44, 25}, {112, 42, 26},
-                            {94, 92, 30}, {134, 94, 20}, {62, 94, 22}};
+  const double puff[][3] = {{92, 64, 38},  {58, 70, 28}, {128, 68, 30}, {74, 44, 25},
+                            {112, 42, 26}, {94, 92, 30}, {134, 94, 20}, {62, 94, 22}};
   const double bulge = 19 + q.cheeks * 11;
   auto cloud_shape = [&](Canvas& p, RGBA col) {
-    for (const auto& u : puff) p.fill_circle(u[0] + q.wobble * (u[1] > 70 ? 1.5 : -1.5), u[1], u[2], col);
+    for (const auto& u : puff)
+      p.fill_circle(u[0] + q.wobble * (u[1] > 70 ? 1.5 : -1.5), u[1], u[2], col);
     p.fill_circle(48 - q.blow * 3, 98, bulge, col);
   };
   Canvas p(c.w(), c.h());
@@ -453,10 +484,12 @@ void paint_cloud(Canvas& c, const CloudPose& q) {
   finish(c, crown, 3);
   Canvas icicles(c.w(), c.h());
   const double drops[][2] = {{76, 20}, {92, 26}, {108, 18}, {124, 22}, {138, 14}};
-  for (const auto& d : drops) icicles.fill_polygon({{d[0] - 6, 112}, {d[0], 112 + d[1]}, {d[0] + 6, 112}}, ice);
+  for (const auto& d : drops)
+    icicles.fill_polygon({{d[0] - 6, 112}, {d[0], 112 + d[1]}, {d[0] + 6, 112}}, ice);
   finish(c, icicles, 2);
   // Cheeks, ballooning when it blows.
-  c.fill_ellipse(56, 86, 9 + q.cheeks * 8, 6 + q.cheeks * 7, alpha({255, 160, 200, 255}, 100 + q.cheeks * 90));
+  c.fill_ellipse(56, 86, 9 + q.cheeks * 8, 6 + q.cheeks * 7,
+                 alpha({255, 160, 200, 255}, 100 + q.cheeks * 90));
   c.fill_ellipse(120, 82, 9, 6, alpha({255, 160, 200, 255}, 100));
   // Eyes: angry, or squeezed shut into two hard lines while blowing.
   if (q.blow < 0.5) {
@@ -485,7 +518,8 @@ void paint_cloud(Canvas& c, const CloudPose& q) {
   if (q.blow > 0.2) {
     for (int i = 0; i < 4; ++i) {
       const double d = 6 + i * 9 + q.flake * 10;
-      sparkle(c, lx - d, ly + std::sin(i * 2.1) * 5, 4 + (i % 2) * 2, static_cast<int>(240 * q.blow));
+      sparkle(c, lx - d, ly + std::sin(i * 2.1) * 5, 4 + (i % 2) * 2,
+              static_cast<int>(240 * q.blow));
     }
   }
   // Snowflakes drifting round it.
@@ -522,7 +556,8 @@ constexpr int kToadFrames = 40;
 
 void paint_toad(Canvas& c, int f) {
   const double open = f < 2 ? smooth(f / 1.5) : 1 - smooth(span(f, 5, 10));
-  const double sac = f < 10 ? 1 - smooth(span(f, 0, 5)) : 0.9 * smooth(span(f, 10, kToadFrames - 1));
+  const double sac =
+      f < 10 ? 1 - smooth(span(f, 0, 5)) : 0.9 * smooth(span(f, 10, kToadFrames - 1));
   const double buzz = (f % 2 ? 1 : -1) * 7;
   const double bob = std::sin(foe::phase(f, kToadFrames / 4)) * 1.5;
   const RGBA lime{140, 212, 60, 255};
@@ -557,10 +592,12 @@ void paint_toad(Canvas& c, int f) {
   back.clip_to(skin);
   p.draw(back, 0, 0);
   Canvas spots(c.w(), c.h());
-  const double sp[][3] = {{112, 66, 9}, {134, 84, 7}, {94, 62, 6}, {120, 100, 6}, {100, 80, 4}, {144, 70, 4}};
+  const double sp[][3] = {{112, 66, 9},  {134, 84, 7}, {94, 62, 6},
+                          {120, 100, 6}, {100, 80, 4}, {144, 70, 4}};
   for (const auto& s : sp) {
     spots.fill_circle(s[0], s[1] + bob, s[2], spot);
-    spots.fill_circle(s[0] - s[2] * 0.3, s[1] + bob - s[2] * 0.3, s[2] * 0.45, {220, 150, 250, 255});
+    spots.fill_circle(s[0] - s[2] * 0.3, s[1] + bob - s[2] * 0.3, s[2] * 0.45,
+                      {220, 150, 250, 255});
   }
   spots.clip_to(skin);
   p.draw(spots, 0, 0);
@@ -571,9 +608,11 @@ void paint_toad(Canvas& c, int f) {
   // The mouth: a wide line, or open with a glob of acid in it.
   if (open > 0.05) {
     Canvas m(c.w(), c.h());
-    m.fill_polygon({{18, 92 + bob}, {84, 98 + bob}, {64, 100 + bob + 20 * open}, {28, 98 + bob + 18 * open}},
-                   {110, 20, 60, 255});
-    m.fill_ellipse(46, 102 + bob + 10 * open, 14, 5 * open + 1, {240, 110, 150, 255});  // the tongue
+    m.fill_polygon(
+        {{18, 92 + bob}, {84, 98 + bob}, {64, 100 + bob + 20 * open}, {28, 98 + bob + 18 * open}},
+        {110, 20, 60, 255});
+    m.fill_ellipse(46, 102 + bob + 10 * open, 14, 5 * open + 1,
+                   {240, 110, 150, 255});  // the tongue
     m.outline(kInk, 2);
     c.draw(m, 0, 0);
     if (f < 4) {
@@ -605,7 +644,8 @@ void paint_toad(Canvas& c, int f) {
 void paint_ball_shot(Canvas& c, int f) {
   for (int i = 0; i < 3; ++i) {
     const double t = std::fmod(i / 3.0 + f / 12.0, 1.0);
-    c.fill_circle(26 + t * 20, 16 + std::sin((i + f) * 1.7) * 3, 6 - t * 3, alpha({200, 190, 180, 255}, 180 * (1 - t)));
+    c.fill_circle(26 + t * 20, 16 + std::sin((i + f) * 1.7) * 3, 6 - t * 3,
+                  alpha({200, 190, 180, 255}, 180 * (1 - t)));
   }
   foe::glow(c, 16, 16, 16, alpha({255, 140, 40, 255}, 200));
   Canvas p(c.w(), c.h());
@@ -627,8 +667,9 @@ void paint_fireball(Canvas& c, int f) {
   Canvas fire(c.w(), c.h());
   for (int k = -1; k <= 1; ++k) {
     const double len = 30 + 6 * std::sin(ph + k * 2);
-    fire.fill_polygon({{20, 20 + k * 9 - 8}, {20 + len, 20 + k * 7 + std::sin(ph + k) * 3}, {20, 20 + k * 9 + 8}},
-                      {255, 120, 30, 255});
+    fire.fill_polygon(
+        {{20, 20 + k * 9 - 8}, {20 + len, 20 + k * 7 + std::sin(ph + k) * 3}, {20, 20 + k * 9 + 8}},
+        {255, 120, 30, 255});
   }
   fire.fill_circle(20, 20, 14, {255, 140, 30, 255});
   fire.outline({170, 40, 20, 255}, 2);
@@ -738,7 +779,8 @@ void paint_dust_flash(Canvas& c, int f, int frames) {
   if (t < 0.45) {
     const double s = 1 - t / 0.45;
     foe::glow(c, ox - 10, oy, 30 * s + 8, alpha({255, 220, 100, 255}, 240 * s));
-    c.star(ox - 12, oy, 30 * s + 6, 9 * s + 3, 5, 180 + f * 17, alpha({255, 250, 200, 255}, 255 * s));
+    c.star(ox - 12, oy, 30 * s + 6, 9 * s + 3, 5, 180 + f * 17,
+           alpha({255, 250, 200, 255}, 255 * s));
     c.fill_circle(ox - 8, oy, 7 * s + 2, alpha(kWhite, 255 * s));
   }
 }
@@ -797,7 +839,8 @@ void paint_frost_gust(Canvas& c, int f, int frames) {
   for (int i = 0; i < 6; ++i) {
     const double d = 10 + t * (60 + i * 9);
     const double a = (180 + (i - 2.5) * 12.0) * kPi / 180;
-    sparkle(c, ox + std::cos(a) * d, oy - std::sin(a) * d, 5 + (i % 2) * 2, static_cast<int>(240 * fade));
+    sparkle(c, ox + std::cos(a) * d, oy - std::sin(a) * d, 5 + (i % 2) * 2,
+            static_cast<int>(240 * fade));
   }
 }
 
@@ -827,8 +870,10 @@ void paint_boom(Canvas& c, int f) {
       const double r1 = 22 + out * (40 + 12 * scatter(i + 20)), r2 = r1 + 16 * (1 - s) + 3;
       const double ca = std::cos(a), sa = std::sin(a);
       if (i % 3 == 0) {  // a dark chunk
-        c.fill_polygon(foe::turned({{cx + ca * r1 - 3, cy + sa * r1 - 3}, {cx + ca * r1 + 3, cy + sa * r1 - 3},
-                                    {cx + ca * r1 + 3, cy + sa * r1 + 3}, {cx + ca * r1 - 3, cy + sa * r1 + 3}},
+        c.fill_polygon(foe::turned({{cx + ca * r1 - 3, cy + sa * r1 - 3},
+                                    {cx + ca * r1 + 3, cy + sa * r1 - 3},
+                                    {cx + ca * r1 + 3, cy + sa * r1 + 3},
+                                    {cx + ca * r1 - 3, cy + sa * r1 + 3}},
                                    cx + ca * r1, cy + sa * r1, f * 35.0 + i * 20),
                        alpha({70, 50, 60, 255}, 255 * (1 - s)));
       } else {
@@ -889,9 +934,9 @@ void paint_boom(Canvas& c, int f) {
 rt::Samples small_bang() {  // bah1_so: a shot popped
   rt::Samples crack = synth::noise_burst(0.05, 0, 0.25);
   synth::highpass(crack, 2500);
-  return synth::finish(synth::mix({synth::Part{synth::noise_burst(0.22, 3000, 0.45)},
-                                   synth::Part{synth::blip(420, 90, 0.12, synth::Wave::square, 0.25)},
-                                   synth::Part{crack}}));
+  return synth::finish(synth::mix(
+      {synth::Part{synth::noise_burst(0.22, 3000, 0.45)},
+       synth::Part{synth::blip(420, 90, 0.12, synth::Wave::square, 0.25)}, synth::Part{crack}}));
 }
 
 rt::Samples bang() {  // bah2_so: an enemy bursts
@@ -908,24 +953,16 @@ rt::Samples bang() {  // bah2_so: an enemy bursts
 rt::Samples dust_shot() {  // shot_dust_so: the copter's cannon
   rt::Samples crack = synth::noise_burst(0.03, 0, 0.35);
   synth::highpass(crack, 3000);
-  return synth::finish(synth::mix({synth::Part{crack},
-                                   synth::Part{synth::noise_burst(0.25, 1800, 0.45), 0.005},
-                                   synth::Part{synth::blip(200, 55, 0.16, synth::Wave::triangle, 0.6)}}));
+  return synth::finish(
+      synth::mix({synth::Part{crack}, synth::Part{synth::noise_burst(0.25, 1800, 0.45), 0.005},
+                  synth::Part{synth::blip(200, 55, 0.16, synth::Wave::triangle, 0.6)}}));
 }
 
 rt::Samples dragon_roar() {  // dragon_so: a growl and a whoosh of fire
-  synth::Tone growl;
-  growl.wave = synth::Wave::saw;
-  growl.freq_from = 150;
-  growl.freq_to = 85;
-  growl.seconds = 0.55;
-  growl.volume = 0.45;
-  growl.env = {0.04, 0.15, 0.7, 0.2};
-  growl.vibrato_hz = 22;
-  growl.vibrato_semitones = 1.2;
-  growl.lowpass_hz = 900;
   rt::Samples whoosh = synth::noise_burst(0.6, 2200, 0.5);
-  rt::Samples s = synth::mix({synth::Part{synth::tone(growl)}, synth::Part{whoosh, 0.05}});
+  rt::Samples s = synth::mix(
+      {synth::Part{foe::growl(150, 85, 0.55, 0.45, {0.04, 0.15, 0.7, 0.2}, 22, 1.2, 900)},
+       synth::Part{whoosh, 0.05}});
   synth::fade_out(s, 0.2);
   return synth::finish(std::move(s));
 }
@@ -944,7 +981,9 @@ rt::Samples frost_blow() {  // frozen_so: an icy gust with a falling glitter
   shimmer.vibrato_semitones = 0.8;
   parts.push_back({synth::tone(shimmer), 0.03});
   const double tinks[] = {3520, 2960, 2637};
-  for (int i = 0; i < 3; ++i) parts.push_back({synth::blip(tinks[i], tinks[i], 0.05, synth::Wave::triangle, 0.2), 0.12 + i * 0.08});
+  for (int i = 0; i < 3; ++i)
+    parts.push_back(
+        {synth::blip(tinks[i], tinks[i], 0.05, synth::Wave::triangle, 0.2), 0.12 + i * 0.08});
   rt::Samples s = synth::mix(parts);
   synth::normalize(s, 0.65);
   return synth::finish(std::move(s));
@@ -958,7 +997,8 @@ rt::Samples acid_spit() {  // acide_so: a wet spit and a sizzle
                                  {sizzle, 0.07}};
   const double bubbles[] = {640, 820, 560, 900};
   for (int i = 0; i < 4; ++i) {
-    parts.push_back({synth::blip(bubbles[i], bubbles[i] * 1.6, 0.035, synth::Wave::sine, 0.22), 0.12 + i * 0.06});
+    parts.push_back({synth::blip(bubbles[i], bubbles[i] * 1.6, 0.035, synth::Wave::sine, 0.22),
+                     0.12 + i * 0.06});
   }
   return synth::finish(synth::mix(parts));
 }
@@ -967,45 +1007,45 @@ rt::Samples acid_spit() {  // acide_so: a wet spit and a sizzle
 
 void add_enemy_art(Book& b) {
   // The drifters.
-  b.sprite(foe::info("vrag1_s", 130, 110, 65, 55, 24, 18, 106, 94, kPufferFrames), paint_puffer);
-  b.sprite(foe::info("vrag5_s", 170, 120, 85, 60, 50, 24, 120, 96, kBatFrames), paint_bat);
+  b.sprite(sprite_info("vrag1_s", 130, 110, 65, 55, 24, 18, 106, 94, kPufferFrames), paint_puffer);
+  b.sprite(sprite_info("vrag5_s", 170, 120, 85, 60, 50, 24, 120, 96, kBatFrames), paint_bat);
   // The shooters: idle and firing.
-  b.sprite(foe::info("vrag2_s", 150, 150, 75, 75, 38, 24, 122, 132, kCopterFrames),
+  b.sprite(sprite_info("vrag2_s", 150, 150, 75, 75, 38, 24, 122, 132, kCopterFrames),
            [](Canvas& c, int f) { paint_copter(c, copter_idle(f)); });
-  b.sprite(foe::info("vrag2a_s", 150, 150, 75, 75, 38, 24, 122, 132, kCopterFireFrames),
+  b.sprite(sprite_info("vrag2a_s", 150, 150, 75, 75, 38, 24, 122, 132, kCopterFireFrames),
            [](Canvas& c, int f) { paint_copter(c, copter_fire(f)); });
-  b.sprite(foe::info("vrag3_s", 200, 150, 100, 75, 24, 30, 176, 130, kDragonFrames),
+  b.sprite(sprite_info("vrag3_s", 200, 150, 100, 75, 24, 30, 176, 130, kDragonFrames),
            [](Canvas& c, int f) { paint_dragon(c, dragon_idle(f)); });
-  b.sprite(foe::info("vrag3a_s", 200, 150, 100, 75, 24, 30, 176, 130, kDragonFireFrames),
+  b.sprite(sprite_info("vrag3a_s", 200, 150, 100, 75, 24, 30, 176, 130, kDragonFireFrames),
            [](Canvas& c, int f) { paint_dragon(c, dragon_fire(f)); });
-  b.sprite(foe::info("vrag4_s", 170, 140, 85, 70, 22, 22, 158, 124, kCloudFrames),
+  b.sprite(sprite_info("vrag4_s", 170, 140, 85, 70, 22, 22, 158, 124, kCloudFrames),
            [](Canvas& c, int f) { paint_cloud(c, cloud_idle(f)); });
-  b.sprite(foe::info("vrag4a_s", 170, 140, 85, 70, 22, 22, 158, 124, kCloudFireFrames),
+  b.sprite(sprite_info("vrag4a_s", 170, 140, 85, 70, 22, 22, 158, 124, kCloudFireFrames),
            [](Canvas& c, int f) { paint_cloud(c, cloud_fire(f)); });
-  b.sprite(foe::info("vrag6_s", 170, 140, 85, 70, 22, 30, 158, 128, kToadFrames), paint_toad);
+  b.sprite(sprite_info("vrag6_s", 170, 140, 85, 70, 22, 30, 158, 128, kToadFrames), paint_toad);
 
   // The shots. bul1, bul2 and bul7 fly left as drawn; bul9 is turned along its flight.
-  b.sprite(foe::info("bul1_s", 48, 32, 17, 16, 7, 6, 28, 26, 4), paint_ball_shot);
-  b.sprite(foe::info("bul2_s", 60, 40, 20, 20, 7, 7, 33, 33, 4), paint_fireball);
-  b.sprite(foe::info("bul3_s", 48, 48, 24, 24, 8, 8, 39, 39, 8), paint_ice_shot);
-  b.sprite(foe::info("bul6_s", 48, 44, 22, 22, 8, 9, 40, 35, 6), paint_acid_shot);
-  b.sprite(foe::info("bul7_s", 48, 48, 24, 24, 11, 11, 37, 37, 6), paint_plasma_shot);
-  b.sprite(foe::info("bul8_s", 72, 72, 36, 36, 14, 14, 57, 57, 8), paint_boss_shot);
-  b.sprite(foe::info("bul9_s", 64, 40, 34, 20, 14, 9, 58, 31, 4), paint_lob_shot);
+  b.sprite(sprite_info("bul1_s", 48, 32, 17, 16, 7, 6, 28, 26, 4), paint_ball_shot);
+  b.sprite(sprite_info("bul2_s", 60, 40, 20, 20, 7, 7, 33, 33, 4), paint_fireball);
+  b.sprite(sprite_info("bul3_s", 48, 48, 24, 24, 8, 8, 39, 39, 8), paint_ice_shot);
+  b.sprite(sprite_info("bul6_s", 48, 44, 22, 22, 8, 9, 40, 35, 6), paint_acid_shot);
+  b.sprite(sprite_info("bul7_s", 48, 48, 24, 24, 11, 11, 37, 37, 6), paint_plasma_shot);
+  b.sprite(sprite_info("bul8_s", 72, 72, 36, 36, 14, 14, 57, 57, 8), paint_boss_shot);
+  b.sprite(sprite_info("bul9_s", 64, 40, 34, 20, 14, 9, 58, 31, 4), paint_lob_shot);
 
   // The muzzle flashes, origin at the muzzle.
-  b.sprite(foe::info("vrag2b_s", 90, 64, 82, 32, 0, 0, 89, 63, 14),
+  b.sprite(sprite_info("vrag2b_s", 90, 64, 82, 32, 0, 0, 89, 63, 14),
            [](Canvas& c, int f) { paint_dust_flash(c, f, 14); });
-  b.sprite(foe::info("vrag3b_s", 150, 110, 140, 55, 0, 0, 149, 109, 14),
+  b.sprite(sprite_info("vrag3b_s", 150, 110, 140, 55, 0, 0, 149, 109, 14),
            [](Canvas& c, int f) { paint_fire_breath(c, f, 14); });
-  b.sprite(foe::info("vrag4b_s", 140, 110, 130, 55, 0, 0, 139, 109, 14),
+  b.sprite(sprite_info("vrag4b_s", 140, 110, 130, 55, 0, 0, 139, 109, 14),
            [](Canvas& c, int f) { paint_frost_gust(c, f, 14); });
 
-  b.sprite(foe::info("boom_s", 160, 160, 80, 80, 20, 20, 139, 139, kBoomFrames), paint_boom);
+  b.sprite(sprite_info("boom_s", 160, 160, 80, 80, 20, 20, 139, 139, kBoomFrames), paint_boom);
 
   const std::pair<const char*, SoundSynth> sounds[] = {
-      {"bah1_so", small_bang},     {"bah2_so", bang},         {"shot_dust_so", dust_shot},
-      {"dragon_so", dragon_roar},  {"frozen_so", frost_blow}, {"acide_so", acid_spit}};
+      {"bah1_so", small_bang},    {"bah2_so", bang},         {"shot_dust_so", dust_shot},
+      {"dragon_so", dragon_roar}, {"frozen_so", frost_blow}, {"acide_so", acid_spit}};
   for (const auto& [name, make] : sounds) b.sound({name}, make);
 }
 

@@ -1,6 +1,7 @@
 // Painting helpers of the enemies, their shots and explosions, and the bosses: the cartoon
 // finish, an angry eye, easing curves for the frame timelines, and points turned about a
-// centre. Shared by assets/art_enemies.cpp and assets/art_bosses.cpp.
+// centre; and the growling voice of their sounds. Shared by assets/art_enemies.cpp and
+// assets/art_bosses.cpp.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -11,30 +12,17 @@
 
 #include "assets/art.h"
 #include "assets/idioms.h"
+#include "assets/synth.h"
 
 namespace art::foe {
 
 using Pts = std::vector<std::pair<double, double>>;
 
+inline constexpr RGBA kWhite{255, 255, 255, 255};
+
 inline RGBA alpha(RGBA c, double a) {
   c.a = static_cast<std::uint8_t>(std::clamp(a, 0.0, 255.0));
   return c;
-}
-
-inline rt::SpriteInfo info(const std::string& name, int w, int h, double xo, double yo,
-                           double l, double t, double r, double b, int frames) {
-  rt::SpriteInfo s;
-  s.name = name;
-  s.width = w;
-  s.height = h;
-  s.xorig = xo;
-  s.yorig = yo;
-  s.bbox_left = l;
-  s.bbox_top = t;
-  s.bbox_right = r;
-  s.bbox_bottom = b;
-  s.frames = frames;
-  return s;
 }
 
 // The game's cartoon finish: light from the top left, the ink rim, onto the sprite.
@@ -70,7 +58,8 @@ inline Pts turned(const Pts& pts, double cx, double cy, double deg) {
 }
 
 // A point on the ellipse round (cx, cy) at deg degrees (0 right, 90 down).
-inline std::pair<double, double> on_ellipse(double cx, double cy, double rx, double ry, double deg) {
+inline std::pair<double, double> on_ellipse(double cx, double cy, double rx, double ry,
+                                            double deg) {
   const double a = deg * kPi / 180;
   return {cx + rx * std::cos(a), cy + ry * std::sin(a)};
 }
@@ -112,7 +101,9 @@ inline void paint_eye(Canvas& c, const Eye& e) {
     const double inner = e.nose < 0 ? e.cx - e.rx - 2 : e.cx + e.rx + 2;
     const double outer = e.nose < 0 ? e.cx + e.rx + 2 : e.cx - e.rx - 2;
     Canvas lid(c.w(), c.h());
-    lid.fill_polygon({{inner, top - 4}, {outer, top - 4}, {outer, edge - e.slant / 2},
+    lid.fill_polygon({{inner, top - 4},
+                      {outer, top - 4},
+                      {outer, edge - e.slant / 2},
                       {inner, edge + e.slant / 2}},
                      {255, 255, 255, 255});
     if (e.lid_col.a > 0) {
@@ -132,6 +123,22 @@ inline void paint_eye(Canvas& c, const Eye& e) {
 // A soft glow: a radial fade of `col` to nothing.
 inline void glow(Canvas& c, double cx, double cy, double r, RGBA col) {
   c.radial(cx, cy, r, col, alpha(col, 0));
+}
+
+// A growl: a wobbling saw falling from `from` to `to` Hz, muffled by a low-pass.
+inline rt::Samples growl(double from, double to, double seconds, double volume, synth::Envelope env,
+                         double wobble_hz, double wobble_semitones, double lowpass_hz) {
+  synth::Tone t;
+  t.wave = synth::Wave::saw;
+  t.freq_from = from;
+  t.freq_to = to;
+  t.seconds = seconds;
+  t.volume = volume;
+  t.env = env;
+  t.vibrato_hz = wobble_hz;
+  t.vibrato_semitones = wobble_semitones;
+  t.lowpass_hz = lowpass_hz;
+  return synth::tone(t);
 }
 
 }  // namespace art::foe

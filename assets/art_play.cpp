@@ -7,45 +7,15 @@
 #include <vector>
 
 #include "assets/art.h"
+#include "assets/idioms.h"
 #include "assets/synth.h"
 
 namespace art {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr RGBA kInk{58, 18, 66, 255};
-
 RGBA with_alpha(RGBA c, int a) {
   c.a = static_cast<std::uint8_t>(a);
   return c;
-}
-
-RGBA mix(RGBA a, RGBA b, double t) {
-  auto m = [t](std::uint8_t x, std::uint8_t y) {
-    return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
-  };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-
-rt::SpriteInfo sprite_info(const char* name, int w, int h, double xo, double yo, double l,
-                           double t, double r, double b, int frames) {
-  rt::SpriteInfo s;
-  s.name = name;
-  s.width = w;
-  s.height = h;
-  s.xorig = xo;
-  s.yorig = yo;
-  s.bbox_left = l;
-  s.bbox_top = t;
-  s.bbox_right = r;
-  s.bbox_bottom = b;
-  s.frames = frames;
-  return s;
-}
-
-rt::SpriteInfo centred(const char* name, int w, int h, int frames = 1, double inset = 0) {
-  return sprite_info(name, w, h, w / 2.0, h / 2.0, inset, inset, w - 1 - inset, h - 1 - inset,
-                     frames);
 }
 
 // Finishes a part in the game's cartoon look and puts it onto the sprite's canvas.

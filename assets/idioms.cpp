@@ -16,19 +16,25 @@ RGBA mix(RGBA a, RGBA b, double t) {
 RGBA darker(RGBA c, double k) { return mix(c, {0, 0, 0, c.a}, k); }
 RGBA lighter(RGBA c, double k) { return mix(c, {255, 255, 255, c.a}, k); }
 
-rt::SpriteInfo centred(const std::string& name, int w, int h, int frames, double inset) {
+rt::SpriteInfo sprite_info(const std::string& name, int w, int h, double xo, double yo, double l,
+                           double t, double r, double b, int frames) {
   rt::SpriteInfo s;
   s.name = name;
   s.width = w;
   s.height = h;
-  s.xorig = w / 2.0;
-  s.yorig = h / 2.0;
-  s.bbox_left = inset;
-  s.bbox_top = inset;
-  s.bbox_right = w - 1 - inset;
-  s.bbox_bottom = h - 1 - inset;
+  s.xorig = xo;
+  s.yorig = yo;
+  s.bbox_left = l;
+  s.bbox_top = t;
+  s.bbox_right = r;
+  s.bbox_bottom = b;
   s.frames = frames;
   return s;
+}
+
+rt::SpriteInfo centred(const std::string& name, int w, int h, int frames, double inset) {
+  return sprite_info(name, w, h, w / 2.0, h / 2.0, inset, inset, w - 1 - inset, h - 1 - inset,
+                     frames);
 }
 
 void sparkle(Canvas& c, double cx, double cy, double r, int alpha) {

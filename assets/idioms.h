@@ -17,6 +17,9 @@ RGBA mix(RGBA a, RGBA b, double t);
 RGBA darker(RGBA c, double k);
 RGBA lighter(RGBA c, double k);
 
+// A sprite of w x h with its origin at (xo, yo) and its box from (l, t) to (r, b).
+rt::SpriteInfo sprite_info(const std::string& name, int w, int h, double xo, double yo, double l,
+                           double t, double r, double b, int frames = 1);
 // A sprite of w x h with its origin in the middle and its box `inset` pixels in.
 rt::SpriteInfo centred(const std::string& name, int w, int h, int frames = 1, double inset = 0);
 

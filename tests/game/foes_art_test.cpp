@@ -69,6 +69,18 @@ double opacity(const rt::Image& img) {
   return sum;
 }
 
+// Two sprites that stand in for each other share their size, origin and box.
+void expect_same_geometry(const rt::SpriteInfo& a, const rt::SpriteInfo& b) {
+  EXPECT_EQ(a.width, b.width);
+  EXPECT_EQ(a.height, b.height);
+  EXPECT_EQ(a.xorig, b.xorig);
+  EXPECT_EQ(a.yorig, b.yorig);
+  EXPECT_EQ(a.bbox_left, b.bbox_left);
+  EXPECT_EQ(a.bbox_top, b.bbox_top);
+  EXPECT_EQ(a.bbox_right, b.bbox_right);
+  EXPECT_EQ(a.bbox_bottom, b.bbox_bottom);
+}
+
 struct Muzzle {
   const char* idle;
   const char* firing;  // nullptr: the shooter restarts its own animation
@@ -97,15 +109,7 @@ TEST(EnemyArt, FiringPoseDiffersFromEveryIdleFrameAndKeepsTheBox) {
     if (!m.firing) continue;
     SCOPED_TRACE(m.firing);
     const rt::SpriteInfo& idle = info(m.idle);
-    const rt::SpriteInfo& fire = info(m.firing);
-    EXPECT_EQ(fire.width, idle.width);
-    EXPECT_EQ(fire.height, idle.height);
-    EXPECT_EQ(fire.xorig, idle.xorig);
-    EXPECT_EQ(fire.yorig, idle.yorig);
-    EXPECT_EQ(fire.bbox_left, idle.bbox_left);
-    EXPECT_EQ(fire.bbox_right, idle.bbox_right);
-    EXPECT_EQ(fire.bbox_top, idle.bbox_top);
-    EXPECT_EQ(fire.bbox_bottom, idle.bbox_bottom);
+    expect_same_geometry(info(m.firing), idle);
     const rt::Image shot = frame(m.firing, 1);
     for (int f = 0; f < idle.frames; ++f) EXPECT_GT(changed(shot, frame(m.idle, f)), 0.06) << f;
   }
@@ -114,9 +118,9 @@ TEST(EnemyArt, FiringPoseDiffersFromEveryIdleFrameAndKeepsTheBox) {
 }
 
 TEST(EnemyArt, BoxesLieInsideTheirPictures) {
-  const char* names[] = {"vrag1_s", "vrag2_s", "vrag2a_s", "vrag3_s", "vrag3a_s", "vrag4_s",
-                         "vrag4a_s", "vrag5_s", "vrag6_s", "bul1_s", "bul2_s", "bul3_s",
-                         "bul6_s", "bul7_s", "bul8_s", "bul9_s", "boom_s", "boss_s"};
+  const char* names[] = {"vrag1_s",  "vrag2_s", "vrag2a_s", "vrag3_s", "vrag3a_s", "vrag4_s",
+                         "vrag4a_s", "vrag5_s", "vrag6_s",  "bul1_s",  "bul2_s",   "bul3_s",
+                         "bul6_s",   "bul7_s",  "bul8_s",   "bul9_s",  "boom_s",   "boss_s"};
   for (const char* n : names) {
     SCOPED_TRACE(n);
     const rt::SpriteInfo& s = info(n);
@@ -170,14 +174,7 @@ TEST(BossArt, EveryWorldHasItsOwnLookOfOneGeometry) {
       const std::string name = boss_look(base, world);
       SCOPED_TRACE(name);
       const rt::SpriteInfo& s = info(name);
-      EXPECT_EQ(s.width, one.width);
-      EXPECT_EQ(s.height, one.height);
-      EXPECT_EQ(s.xorig, one.xorig);
-      EXPECT_EQ(s.yorig, one.yorig);
-      EXPECT_EQ(s.bbox_left, one.bbox_left);
-      EXPECT_EQ(s.bbox_top, one.bbox_top);
-      EXPECT_EQ(s.bbox_right, one.bbox_right);
-      EXPECT_EQ(s.bbox_bottom, one.bbox_bottom);
+      expect_same_geometry(s, one);
       EXPECT_EQ(s.frames, one.frames);
       EXPECT_GT(changed(frame(name, 0), frame(base, 0)), 0.3);
     }
@@ -188,15 +185,7 @@ TEST(BossArt, TheBossesOwnLobsKeepTheLobsGeometry) {
   const rt::SpriteInfo& lob = info("bul9_s");
   for (const char* n : {"lob3_s", "lob4_s", "lob5_s"}) {
     SCOPED_TRACE(n);
-    const rt::SpriteInfo& s = info(n);
-    EXPECT_EQ(s.width, lob.width);
-    EXPECT_EQ(s.height, lob.height);
-    EXPECT_EQ(s.xorig, lob.xorig);
-    EXPECT_EQ(s.yorig, lob.yorig);
-    EXPECT_EQ(s.bbox_left, lob.bbox_left);
-    EXPECT_EQ(s.bbox_top, lob.bbox_top);
-    EXPECT_EQ(s.bbox_right, lob.bbox_right);
-    EXPECT_EQ(s.bbox_bottom, lob.bbox_bottom);
+    expect_same_geometry(info(n), lob);
   }
 }
 
