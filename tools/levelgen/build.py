@@ -242,7 +242,7 @@ def windows_for(o, kind, y, st, x=None, hints=False):
         for rx, ry, _ in o.reaches:
             if rx == x:
                 lo, hi = max(lo, ry - 0.5), min(hi, ry + 0.5)
-        for klo, khi, x0, x1, _ in o.keeps:
+        for klo, khi, x0, x1, _ in o.keeps + o.betweens + o.bands:
             if x0 <= x <= x1:
                 lo, hi = max(lo, klo), min(hi, khi)
         for px, py, _ in o.tell_points:
@@ -375,7 +375,7 @@ class Path:
         self.seg_min = o.seg_min or 1
         self.ylo, self.yhi = o.path_y
         self.flats = [(col_of(x0), col_of(x1), y) for y, x0, x1, _ in o.flats]
-        self.keeps = [(col_of(x0), col_of(x1), lo, hi) for lo, hi, x0, x1, _ in o.keeps]
+        self.keeps = [(col_of(x0), col_of(x1), lo, hi) for lo, hi, x0, x1, _ in o.keeps + o.betweens + o.bands]
         self.row_at = {}
         for i, (r, st, lo, hi) in enumerate(rows):
             self.row_at.setdefault(col_of(r.x), []).append(i)
@@ -671,6 +671,11 @@ def build_path(o, rows, rng):
         for x in (x0, x1):
             p.put(col_of(x), y)
             p.fixed.add(col_of(x))
+    for x0, y0, x1, y1, _ in o.legs:
+        for x, y in ((x0, y0), (x1, y1)):
+            p.put(col_of(x), y)
+            p.fixed.add(col_of(x))
+        p.locked.append((col_of(x0), col_of(x1)))
     c0, c1 = col_of(o.path_x[0]), col_of(o.path_x[1])
     if c0 is None or c1 is None:
         raise Retry("the path's ends are off the grid")
@@ -683,6 +688,19 @@ def build_path(o, rows, rng):
     for x0, x1, lo, hi, _ in o.zigzags:
         if (x0, x1) in o.zigzag_points:
             Zigzag(p, x0, x1, lo, hi, o.zigzag_points[(x0, x1)]).make()
+    # Both ends of each stretch the path keeps within a band, inside the band.
+    for lo, hi, x0, x1, _ in o.betweens + o.bands:
+        for x, inward in ((x0, 1), (x1, -1)):
+            c = col_of(x)
+            if c in p.cols and lo <= p.cols[c] <= hi:
+                p.fixed.add(c)
+            elif c in p.cols or not anchor(p, c, inward, lo, hi):
+                raise Retry("no point holds the path inside %s..%s at %d" % (lo, hi, x))
+    # The bands the path swings across, both edges reached.
+    for lo, hi, x0, x1, _ in o.betweens:
+        for yv in (lo, hi):
+            if not reached_in(p, yv, x0, x1) and not place_band(p, yv, col_of(x0), col_of(x1)):
+                raise Retry("no spot between %d and %d reaches %s" % (x0, x1, yv))
     # Every row inside its window.
     for _ in range(6):
         bad = False
@@ -697,6 +715,10 @@ def build_path(o, rows, rng):
             break
     else:
         raise Retry("rows keep breaking each other's windows")
+    # The candies whose height the outline states, to the hundredth.
+    for x, t in candy_targets(o):
+        if not exact_at(p, x, t):
+            raise Retry("no pair of points lays the candy at mark %d at y %s" % (x, t))
     # The stated extremes, reached at a row where the window allows.
     targets = []
     for role, (lo, hi, _) in o.clear.items():
@@ -862,6 +884,121 @@ def near(p, r, lo, hi, c):
                 continue
             if put_many_holding(p, [(cc, y)], keep_x=r.x, keep_lo=lo, keep_hi=hi):
                 return True
+    return False
+
+
+def anchor(p, c, inward, lo, hi):
+    """A point at column c, or a few columns inward, at a height inside lo..hi (and inside
+    the windows of the rows there)."""
+    for d in range(4):
+        cc = c + inward * d
+        ys = [y for y in YS if lo <= y <= hi]
+        for k in p.row_at.get(cc, ()):
+            ys = [y for y in ys if p.rows[k][2] - 1e-9 <= y <= p.rows[k][3] + 1e-9]
+        p.rng.shuffle(ys)
+        for y in ys:
+            if p.free_col(cc, y) and not level_segment(p, [(cc, y)]):
+                p.put(cc, y)
+                p.fixed.add(cc)
+                return True
+    return False
+
+
+def candy_targets(o):
+    """(mark, y) of each candy whose height the outline's runner lines state."""
+    first = 1450
+    while first <= o.path_x[0]:
+        first += 100
+    out = []
+    if "first-candy" in o.runner and "y" in o.runner["first-candy"][0]:
+        out.append((first, o.runner["first-candy"][0]["y"]))
+    for n, vals, _ in o.runner_candies:
+        if "y" in vals and n > 0:
+            out.append((first + 100 * (n - 1), vals["y"]))
+        elif "y" in vals and "mark" in vals:
+            out.append((vals["mark"], vals["y"]))
+    return out
+
+
+def exact_at(p, x, t, tol=0.005):
+    """Makes the path's y at distance x (a candy mark) come within tol of t: the segment
+    over x is kept when it already does, else a segment of one or two new points that does
+    replaces the free points around x. The segment's ends stay and nothing goes between."""
+    left = max((c for c in p.order if GX(c) < x), default=None)
+    right = min((c for c in p.order if GX(c) > x), default=None)
+    if left is None or right is None:
+        return False
+    v = path_at(p.pts(), x)
+    if v is not None and abs(v - t) <= tol:
+        if p.cols[left] != p.cols[right]:  # a level stretch keeps its height anyway
+            p.fixed.update((left, right))
+            p.locked.append((left, right))
+        return True
+    cl = max(c for c in range(left, right + 1) if GX(c) < x)
+    cr = min(c for c in range(left, right + 1) if GX(c) > x)
+    ys = [y for y in YS if p.ylo <= y <= p.yhi]
+    # The points that may go: free ones, up to the nearest fixed point on each side.
+    lo_c = max([c for c in p.order if c <= cl and c in p.fixed] + [cl - 30])
+    hi_c = min([c for c in p.order if c >= cr and c in p.fixed] + [cr + 30])
+    cands = []
+    for a in range(lo_c, cl + 1):
+        for b in range(cr, hi_c + 1):
+            yas = [p.cols[a]] if a in p.fixed else ys
+            ybs = [p.cols[b]] if b in p.fixed else ys
+            for ya in yas:
+                for yb in ybs:
+                    if ya != yb and abs(ya + (x - GX(a)) * (yb - ya) / (GX(b) - GX(a)) - t) <= tol:
+                        cands.append(((a, ya), (b, yb)))
+    p.rng.shuffle(cands)
+    for ends in cands[:200]:
+        (a, _), (b, _) = ends
+        gone = [(c, p.cols[c]) for c in p.order if a <= c <= b and c not in p.fixed]
+        for c, _ in gone:
+            p.remove(c)
+        new = [(c, y) for c, y in ends if c not in p.cols]
+        if put_many_holding(p, new, fix=True):
+            aa = max(c for c in p.order if GX(c) < x)
+            bb = min(c for c in p.order if GX(c) > x)
+            if (aa, bb) == (a, b):
+                p.fixed.update((a, b))
+                p.locked.append((a, b))
+                return True
+            for c, _ in new:
+                p.remove(c)
+                p.fixed.discard(c)
+        for c, y in gone:
+            p.put(c, y)
+    return False
+
+
+def reached_in(p, y, x0, x1):
+    """Whether the path reaches y (within 0.5) at a point between x0 and x1 or at either end."""
+    vals = [p.cols[c] for c in p.order if x0 <= GX(c) <= x1] + [p.y_at_col(x0), p.y_at_col(x1)]
+    return any(v is not None and abs(v - y) <= 0.5 for v in vals)
+
+
+def place_band(p, y, c_lo, c_hi):
+    """A point at height y somewhere between columns c_lo and c_hi, before the rows are met
+    (they come after and work around it). A neighbour at the same height gets a point of
+    another height between them, so that no level segment comes of it."""
+    cols = list(range(c_lo, c_hi + 1))
+    p.rng.shuffle(cols)
+    for c in cols:
+        if not p.free_col(c, y):
+            continue
+        p.put(c, y)
+        added = [c]
+        for n in p.neighbours(c):
+            if n is not None and p.cols[n] == y and abs(n - c) >= 2 and not p.in_flat(min(n, c), max(n, c)):
+                m = (n + c) // 2
+                ys = [yy for yy in YS if yy != y and p.free_col(m, yy)]
+                if ys:
+                    p.put(m, p.rng.choice(ys))
+                    added.append(m)
+        if not level_segment(p, [(k, p.cols[k]) for k in added]):
+            return True
+        for k in added:
+            p.remove(k)
     return False
 
 

@@ -131,6 +131,10 @@ class Outline:
         self.groups = None  # (pairs, largest, order)
         self.shared = None  # every x shared by two or more rows
         self.clear = {}  # 'bottom' | 'top' -> (lo, hi)
+        self.row_heights = None  # (lo, hi, line): every row's y, both ends reached
+        self.legs = []  # (x0, y0, x1, y1, line): two consecutive points
+        self.betweens = []  # (lo, hi, x0, x1, line): the path inside lo..hi, both reached
+        self.bands = []  # (lo, hi, x0, x1, line): the path inside lo..hi (between-in)
         self.offsets = {}  # kind name -> (lo, hi): path y less row y
         self.clear_attained = {}  # role -> both ends reached (clear) or bounds only (clear-in)
         self.offset_attained = {}
@@ -152,7 +156,8 @@ class Outline:
         self.tell_points = []  # (x, y, line)
         self.stretches = []
         self.runner = {}  # what -> ({key: value}, line)
-        self.runner_made = []  # (x, left, line)
+        self.runner_made = []  # (x, left, step or None, line)
+        self.runner_candies = []  # (n, {step, y, mark}, line): the n-th candy laid
         self.runner_together = []  # ([x, ...], line)
         self.runner_near = []  # (x, y, line): the candy of the mark nearest x lies at y
         self.slopes = []  # (s, x0, x1, reached, line): segment slopes at most s
@@ -457,6 +462,29 @@ class Reader:
                 raise self.fault(line, "clearance of %s walls given twice" % w[1])
             o.clear[w[1]] = (number(f, line, w[2], "clearance"), number(f, line, w[3], "clearance"), line)
             o.clear_attained[w[1]] = k == "clear"
+        elif k == "row-heights":
+            self.want(line, w, 3, "LO HI")
+            self.once(k, line)
+            lo, hi = parse_y(f, line, w[1]).lo, parse_y(f, line, w[2]).lo
+            if hi < lo:
+                raise self.fault(line, "row-heights %d %d runs backwards" % (lo, hi))
+            o.row_heights = (lo, hi, line)
+        elif k == "leg":
+            self.want(line, w, 5, "X0 Y0 X1 Y1")
+            x0, x1 = parse_x(f, line, w[1]), parse_x(f, line, w[3])
+            y0, y1 = parse_y(f, line, w[2]).lo, parse_y(f, line, w[4]).lo
+            if x1 <= x0:
+                raise self.fault(line, "leg %d %d runs backwards" % (x0, x1))
+            if y0 == y1:
+                raise self.fault(line, "a leg at one height is a level stretch: write flat")
+            o.legs.append((x0, y0, x1, y1, line))
+        elif k in ("between", "between-in"):
+            self.want(line, w, 4, "LO..HI X0 X1")
+            lo, hi = parse_range(f, line, w[1], k)
+            x0, x1 = parse_x(f, line, w[2]), parse_x(f, line, w[3])
+            if x1 <= x0:
+                raise self.fault(line, "%s %d %d runs backwards" % (k, x0, x1))
+            (o.betweens if k == "between" else o.bands).append((lo, hi, x0, x1, line))
         elif k in ("offset", "offset-in"):
             self.want(line, w, 4, "a kind and LO HI (path y less row y)")
             kind = self.kind(line, w[1])
@@ -611,10 +639,22 @@ class Reader:
             raise self.fault(line, "runner takes a fact")
         what = w[1]
         if what == "made":
-            self.want(line, w, 5, "made X left L")
-            if w[3] != "left":
-                raise self.fault(line, "runner made takes X left L")
-            o.runner_made.append((parse_x(f, line, w[2]), number(f, line, w[4], "left"), line))
+            if len(w) not in (5, 7) or w[3] != "left" or (len(w) == 7 and w[5] != "step"):
+                raise self.fault(line, "runner made takes X left L and maybe step S")
+            step = whole(f, line, w[6], "step", 1) if len(w) == 7 else None
+            o.runner_made.append((parse_x(f, line, w[2]), number(f, line, w[4], "left"), step, line))
+            return
+        if what == "candy":
+            rest = w[3:]
+            if len(w) < 5 or len(rest) % 2:
+                raise self.fault(line, "runner candy takes N (or last) and KEY VALUE pairs (step, y, mark)")
+            n = -1 if w[2] == "last" else whole(f, line, w[2], "candy", 1)
+            vals = {}
+            for i in range(0, len(rest), 2):
+                if rest[i] not in ("step", "y", "mark") or rest[i] in vals:
+                    raise self.fault(line, "runner candy: unknown or repeated key '%s'" % rest[i])
+                vals[rest[i]] = number(f, line, rest[i + 1], rest[i])
+            o.runner_candies.append((n, vals, line))
             return
         if what == "candy-near":
             self.want(line, w, 4, "candy-near X Y")

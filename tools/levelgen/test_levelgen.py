@@ -194,6 +194,78 @@ class Validator(unittest.TestCase):
                          [(2440, 640), (2440, 604), (2689, 604), (2938, 640), (2938, 604), (2938, 569)])
 
 
+class PathAndRunnerFacts(unittest.TestCase):
+    """Bands, legs, row heights and the facts about single candies and rows."""
+
+    FACTS = ("row-heights 71 604\nleg 1444 391 4396 320\nbetween 320..391 1444 4396\n"
+             "between-in 300..400 2440 2689\nrunner candy 1 step 8 y 390.86\n"
+             "runner candy last step 153 mark 4350\nrunner made 2689 left 71 step 73\n")
+
+    def errs(self, outline_text, data=DATA):
+        o = outline.read_outline("t.txt", WORLDS, outline_text)
+        return validate.check(o, lvdata.read_level("d.txt", WORLDS, data), WORLDS)
+
+    def test_facts_hold_and_each_refuses(self):
+        text = OUTLINE + self.FACTS
+        self.assertEqual(self.errs(text), [])
+        first = OUTLINE.count("\n") + 1
+        for old, new, line in [
+            ("row-heights 71 604", "row-heights 71 640", first),          # 640 not reached
+            ("leg 1444 391 4396 320", "leg 1444 391 4396 356", first + 1),
+            ("between 320..391", "between 320..427", first + 2),          # 427 not reached
+            ("between-in 300..400", "between-in 370..400", first + 3),    # the path dips below
+            ("y 390.86", "y 390.84", first + 4),
+            ("step 153 mark 4350", "step 153 mark 4250", first + 5),
+            ("left 71 step 73", "left 71 step 78", first + 6),
+        ]:
+            with self.subTest(new):
+                self.assertIn(line, [ln for ln, _ in self.errs(edited(text, old, new))])
+
+    def test_reader_refuses(self):
+        read = lambda t: outline.read_outline("t.txt", WORLDS, t)  # noqa: E731
+        for bad, reason in [
+            ("leg 1444 391 4396 391", "write flat"),
+            ("leg 4396 391 1444 320", "runs backwards"),
+            ("between 320..391 4396 1444", "runs backwards"),
+            ("runner candy 1 height 3", "unknown or repeated key"),
+            ("runner made 2689 left 71 frame 73", "maybe step S"),
+            ("row-heights 71 600", "off the level grid"),
+        ]:
+            with self.subTest(bad):
+                with self.assertRaises(lvdata.Fault) as c:
+                    read(OUTLINE + bad + "\n")
+                self.assertIn(reason, c.exception.reason)
+
+    def test_generator_lays_stated_candies_exactly(self):
+        text = """level 21
+rows 2
+points 12
+path-x 1444 9409
+path-y 71 427
+clear-in bottom 251 782
+point 1444 427
+point 2831 107
+between 71..213 2831 8200
+stretch 1 4004..6493 loose
+run 2 wall5@569 gap 213/214
+runner first-candy step 8 y 425.36
+runner candy 40 step 203 y 107
+"""
+        o = outline.read_outline("t.txt", WORLDS, text)
+        for seed in range(1, 40):
+            try:
+                lv = build.make(o, WORLDS, seed)
+            except build.Retry:
+                continue
+            if not validate.check(o, lv, WORLDS):
+                break
+        else:
+            self.fail("no seed makes the small level")
+        self.assertAlmostEqual(lvdata.path_at(lv.points, 1450), 425.36, delta=0.005)
+        self.assertAlmostEqual(lvdata.path_at(lv.points, 5350), 107, delta=0.005)
+        self.assertTrue(all(71 <= p.y <= 213 for p in lv.points if 2831 <= p.x <= 8200))
+
+
 class Generator(unittest.TestCase):
     def test_same_seed_same_level(self):
         o = outline.read_outline(lvdata.outline_file(4), WORLDS)

@@ -250,6 +250,11 @@ class Checker:
             e = in_range(vals, lo, hi, o.clear_attained[role])
             if e:
                 self.err(line, "the path's clearance from %s walls %s" % (role, e))
+        if o.row_heights:
+            lo, hi, line = o.row_heights
+            e = in_range([r.y for r in rows], lo, hi)
+            if e:
+                self.err(line, "row heights %s" % e)
         for name, (lo, hi, line) in o.offsets.items():
             vals = [path_at(pts, r.x) - r.y for r in rows if r.kind.name == name]
             if not vals and not o.offset_attained[name]:
@@ -315,6 +320,15 @@ class Checker:
             e = in_range([v for v in vals if v is not None], lo, hi, attain=False)
             if e:
                 self.err(line, "the path %s" % e)
+        for lo, hi, x0, x1, line in o.betweens + o.bands:
+            vals = [p.y for p in pts if x0 <= p.x <= x1] + [path_at(pts, x0), path_at(pts, x1)]
+            e = in_range([v for v in vals if v is not None], lo, hi, attain=(lo, hi, x0, x1, line) in o.betweens)
+            if e:
+                self.err(line, "from %d to %d the path %s" % (x0, x1, e))
+        for x0, y0, x1, y1, line in o.legs:
+            i = next((i for i, p in enumerate(pts) if p.x == x0), None)
+            if i is None or i + 1 == len(pts) or (pts[i].y, pts[i + 1].x, pts[i + 1].y) != (y0, x1, y1):
+                self.err(line, "the path has no leg from (%d, %d) to (%d, %d)" % (x0, y0, x1, y1))
         for y, times, line in o.visits:
             n = sum(1 for i, p in enumerate(pts) if p.y == y and (i == 0 or pts[i - 1].y != y))
             if n != times:
@@ -464,7 +478,8 @@ class Checker:
 
     def runner_facts(self):
         o, lv = self.o, self.lv
-        if not (o.runner or o.runner_made or o.runner_together or o.runner_near or o.candy_facts):
+        if not (o.runner or o.runner_made or o.runner_together or o.runner_near or o.candy_facts
+                or o.runner_candies):
             return
         run = runner.model(lv, self.w)
         at_mark = {mark_of(c.step): c.y for c in run.candies}
@@ -527,10 +542,25 @@ class Checker:
         by_x = {}
         for r, m in zip(lv.rows, run.rows):
             by_x.setdefault(r.x, []).append(m)
-        for x, left, line in o.runner_made:
+        for x, left, step, line in o.runner_made:
             ms = by_x.get(x)
             if not ms or any(1400 - m.x != left for m in ms):
                 self.err(line, "the row at %d comes %s left of 1400" % (x, [1400 - m.x for m in ms or []]))
+            elif step is not None and any(m.step != step for m in ms):
+                self.err(line, "the row at %d comes in step %s" % (x, sorted({m.step for m in ms})))
+        for n, vals, line in o.runner_candies:
+            if n > len(run.candies) or not run.candies:
+                self.err(line, "the level lays %d candies" % len(run.candies))
+                continue
+            c = run.candies[n - 1 if n > 0 else -1]
+            what = "the last candy" if n < 0 else "candy %d" % n
+            mark = 1450 + 100 * (c.step - 8) // 5
+            if "step" in vals and c.step != vals["step"]:
+                self.err(line, "%s comes in step %d" % (what, c.step))
+            if "mark" in vals and mark != vals["mark"]:
+                self.err(line, "%s lies at mark %d" % (what, mark))
+            if "y" in vals and abs(c.y - vals["y"]) > 0.006:
+                self.err(line, "%s lies at y %.2f" % (what, c.y))
         for xs, line in o.runner_together:
             steps = {m.step for x in xs for m in by_x.get(x, [])}
             if len(steps) != 1 or any(x not in by_x for x in xs):
