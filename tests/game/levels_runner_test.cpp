@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 
 #include "core/objects.h"
 #include "levels/level.h"
@@ -130,20 +131,23 @@ TEST(Runner, EndObjectOnceEvenWithoutACandyThatStep) {
 
 // A level whose data is not there yet: the room says so and idles.
 TEST(Runner, LevelWithoutDataSaysSoAndIdles) {
-  LevelRun run(21);
+  int n = 50;
+  while (n > 0 && game::level_record(n)) --n;
+  if (n == 0) GTEST_SKIP() << "every level has its data";
+  const std::string num = std::to_string(n);
+  LevelRun run(n);
   game::LevelObject& lev = run.lev();
   EXPECT_FALSE(lev.built);
   EXPECT_EQ(lev.sp, 20);
-  EXPECT_EQ(lev.var4, 91);  // the world's slots are set all the same
-  EXPECT_EQ(lev.var5, rt::kNone);
+  EXPECT_NE(lev.var1, rt::kNone);  // the world's slots are set all the same
   run.run(3000);
   EXPECT_TRUE(run.made().empty());
   EXPECT_EQ(lev.rast, 1300);
   const auto& debug = run.game().hb().platform.debug_lines();
-  EXPECT_NE(std::find(debug.begin(), debug.end(), "level 21 is not built yet"), debug.end());
+  EXPECT_NE(std::find(debug.begin(), debug.end(), "level " + num + " is not built yet"), debug.end());
   bool shown = false;
   for (const auto& l : run.game().hb().renderer.last_frame()) {
-    if (l.cmd.type == rt::CmdType::Text && l.cmd.text == "Level 21 is not built yet") {
+    if (l.cmd.type == rt::CmdType::Text && l.cmd.text == "Level " + num + " is not built yet") {
       shown = l.cmd.halign == rt::HAlign::Center;
     }
   }

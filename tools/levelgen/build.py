@@ -100,11 +100,22 @@ class Placer:
 
         fits = {}
 
+        pinned_at = {}  # position -> the column an item's `at` puts it at
+        i = 0
+        for it in st.items:
+            if it.what in ("gap", "among"):
+                continue
+            if it.at:
+                pinned_at[i] = col_of(it.at[0])
+                pinned_at[i + len(it.positions) - 1] = col_of(it.at[1])
+            i += len(it.positions)
+
         def fit(i, c):
             if (i, c) not in fits:
-                fits[(i, c)] = self.tell_fits(c, positions[i]) is not None
+                fits[(i, c)] = self.tell_fits(c, positions[i]) is not None and pinned_at.get(i, c) == c
             return fits[(i, c)]
 
+        sp_lo, sp_hi = st.spacing[0].bounds() if st.spacing else (1, 10 ** 6)
         span = range(c_lo, c_last + 1)
         # ok[i][(c, f)]: position i at column c with the range ends f (bit 1 the low end,
         # bit 2 the high end) reached so far in its item can be completed; the value lists
@@ -129,7 +140,7 @@ class Placer:
                     lo, hi = gap.bounds()
                     cand = [b for b in next_cols if lo <= GX(b) - GX(c) <= hi]
                 else:
-                    cand = [b for b in next_cols if c < b and GX(b) - GX(c) <= self.max_gap]
+                    cand = [b for b in next_cols if c < b and GX(b) - GX(c) <= min(self.max_gap, sp_hi)]
                 for f in range(4):
                     if not inside and needs_ends(item_of[i]) and f != 3:
                         continue
@@ -137,7 +148,7 @@ class Placer:
                     for b in cand:
                         d = GX(b) - GX(c)
                         if d < self.min_gap or d > self.max_gap or (gap is not None and not gap.allows(d)) \
-                                or tell_between(c, b):
+                                or tell_between(c, b) or not sp_lo <= d <= sp_hi:
                             continue
                         if inside:
                             g = f
@@ -319,6 +330,7 @@ def assign_heights(o, placed, rng):
                 pools[sp.kind.name][y] -= 1
         result[i] = list(combo)
     reach_range_ends(o, placed, result, rng)
+    reach_span_ends(o, placed, result, rng)
     tells = {(x, y, k.name) for x, y, k, _ in o.tell_rows}
     for i, (c, specs, st) in enumerate(placed):
         for (sp, forced), y in zip(specs, result[i]):
@@ -336,29 +348,46 @@ def reach_range_ends(o, placed, result, rng):
     for name, h in o.heights.items():
         if h[0] != "range":
             continue
-        used = {(i, j) for i, (c, specs, st) in enumerate(placed) for j, (sp, f) in enumerate(specs)
-                if sp.kind.name == name and result[i][j] in (h[1], h[2])}
-        for end in (h[1], h[2]):
-            if any(result[i][j] == end for i, j in used):
+        members = [(i, j) for i, (c, specs, st) in enumerate(placed) for j, (sp, f) in enumerate(specs)
+                   if sp.kind.name == name]
+        reach_ends(o, placed, result, rng, members, h[1], h[2])
+
+
+def reach_span_ends(o, placed, result, rng):
+    """A stretch's span of heights of a kind reaches both ends, as reach_range_ends does for
+    a kind's heights over the level."""
+    pooled = {name for name, h in o.heights.items() if h[0] == "inv"}
+    for st in o.stretches:
+        for name, lo, hi, _ in st.spans:
+            if name not in pooled:
+                members = [(i, j) for i, (c, specs, s) in enumerate(placed) if s is st
+                           for j, (sp, f) in enumerate(specs) if sp.kind.name == name]
+                reach_ends(o, placed, result, rng, members, lo, hi)
+
+
+def reach_ends(o, placed, result, rng, members, lo, hi):
+    """Where the rows `members` ((row, spec) indices) miss the end lo or hi, one free row of
+    them that may stand there takes it, its distance's window still open."""
+    for end in (lo, hi):
+        if any(result[i][j] == end for i, j in members):
+            continue
+        cands = []
+        for i, j in members:
+            c, specs, st = placed[i]
+            sp, forced = specs[j]
+            if forced is not None or sp.height.fixed or result[i][j] in (lo, hi) or not sp.height.allows(end):
                 continue
-            cands = []
-            for i, (c, specs, st) in enumerate(placed):
-                for j, (sp, forced) in enumerate(specs):
-                    if sp.kind.name != name or forced is not None or sp.height.fixed or (i, j) in used \
-                            or not sp.height.allows(end):
-                        continue
-                    ys = list(result[i])
-                    ys[j] = end
-                    a, b = -1e9, 1e9
-                    for (sp2, _), y in zip(specs, ys):
-                        wa, wb = windows_for(o, sp2.kind, y, st, GX(c), hints=True)
-                        a, b = max(a, wa), min(b, wb)
-                    if any(a <= y <= b for y in YS):
-                        cands.append((i, j))
-            if cands:
-                i, j = rng.choice(cands)
-                result[i][j] = end
-                used.add((i, j))
+            ys = list(result[i])
+            ys[j] = end
+            a, b = -1e9, 1e9
+            for (sp2, _), y in zip(specs, ys):
+                wa, wb = windows_for(o, sp2.kind, y, st, GX(c), hints=True)
+                a, b = max(a, wa), min(b, wb)
+            if any(a <= y <= b for y in YS):
+                cands.append((i, j))
+        if cands:
+            i, j = rng.choice(cands)
+            result[i][j] = end
 
 
 # ---------------------------------------------------------------------------------------

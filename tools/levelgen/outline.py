@@ -74,6 +74,7 @@ class Item:
 
     def __init__(self, what, positions, gap, line):
         self.what, self.positions, self.gap, self.line = what, positions, gap, line
+        self.at = None  # (x0, x1): the item's first and last positions stand there
 
 
 class Window:
@@ -101,6 +102,8 @@ class Stretch:
         self.label, self.x0, self.x1, self.loose, self.line = label, x0, x1, loose, line
         self.items = []
         self.windows = []
+        self.spacing = None  # (Gap, line): every gap between the stretch's distances
+        self.spans = []  # (kind name, lo, hi, line): the stretch's rows of a kind, both ends reached
 
     def positions(self):
         """The positions in order, but for the rows among a run (placed inside it)."""
@@ -172,7 +175,7 @@ class Outline:
         return self.facts.get(key, 0)
 
 
-ITEM_WORDS = ("run", "alt", "seq", "gap", "among", "path", "path-in")
+ITEM_WORDS = ("run", "alt", "seq", "gap", "among", "path", "path-in", "spacing", "span")
 
 
 def parse_gap(fname, line, s):
@@ -310,8 +313,14 @@ class Reader:
         f = self.fname
         k = w[0]
         gap = None
-        if k in ("run", "alt", "seq") and len(w) >= 3 and w[-2] == "gap":
-            gap = parse_gap(f, line, w[-1])
+        at = None
+        while k in ("run", "alt", "seq") and len(w) >= 3 and w[-2] in ("gap", "at"):
+            if w[-2] == "gap" and gap is None:
+                gap = parse_gap(f, line, w[-1])
+            elif w[-2] == "at" and at is None:
+                at = parse_range(f, line, w[-1], "distances", grid_x=True)
+            else:
+                raise self.fault(line, "%s given twice" % w[-2])
             w = w[:-2]
         if k == "run":
             self.want(line, w, 3, "a count and KIND@HEIGHT[+KIND@HEIGHT...] and maybe gap G")
@@ -348,6 +357,20 @@ class Reader:
             item.host = host[-1]
             st.items.append(item)
             return
+        elif k == "spacing":
+            self.want(line, w, 2, "one spacing")
+            if st.spacing is not None:
+                raise self.fault(line, "the stretch's spacing given twice")
+            st.spacing = (parse_gap(f, line, w[1]), line)
+            return
+        elif k == "span":
+            self.want(line, w, 2, "KIND@LO..HI")
+            specs = self.specs(line, w[1])
+            if len(specs) != 1 or len(specs[0][1]) != 1 or specs[0][1][0].fixed:
+                raise self.fault(line, "span takes one KIND@LO..HI")
+            kind, (h,) = specs[0]
+            st.spans.append((kind.name, h.lo, h.hi, line))
+            return
         elif k == "gap":
             self.want(line, w, 2, "one spacing")
             if not st.items or not st.items[-1].positions:
@@ -374,6 +397,10 @@ class Reader:
         if len(positions) > 1 and gap is None and k != "seq":
             raise self.fault(line, "%s of %d rows needs its spacing: gap G" % (k, len(positions)))
         st.items.append(Item(k, positions, gap, line))
+        if at is not None:
+            if not st.x0 <= at[0] <= at[1] <= st.x1:
+                raise self.fault(line, "at %d..%d lies outside the stretch" % at)
+            st.items[-1].at = at
 
     def fact(self, line, w):
         o, f = self.o, self.fname

@@ -221,6 +221,22 @@ class PathAndRunnerFacts(unittest.TestCase):
             with self.subTest(new):
                 self.assertIn(line, [ln for ln, _ in self.errs(edited(text, old, new))])
 
+    def test_stretch_spacing_span_and_at(self):
+        text = edited(OUTLINE, "run 1 vrag1@213..356\n",
+                      "run 1 vrag1@213..356 at 2689..2689\nspacing 249\nspan vrag1@320..320\n")
+        self.assertEqual(self.errs(text), [])
+        at, spacing, span = (text[:text.index(w)].count("\n") + 1 for w in ("at 2689", "spacing", "span"))
+        for old, new, line in [
+            ("spacing 249", "spacing 213/214", spacing),
+            ("spacing 249", "spacing 200..249", spacing),                 # 200 not reached
+            ("span vrag1@320..320", "span vrag1@320..356", span),         # 356 not reached
+        ]:
+            with self.subTest(new):
+                self.assertIn(line, [ln for ln, _ in self.errs(edited(text, old, new))])
+        loose = edited(text, "stretch 1 2440..2689", "stretch 1 2440..2689 loose")
+        moved = edited(DATA, "row 2689 320 vrag1", "row 2582 320 vrag1")  # off its item's `at`
+        self.assertIn(at, [ln for ln, _ in self.errs(loose, moved)])
+
     def test_reader_refuses(self):
         read = lambda t: outline.read_outline("t.txt", WORLDS, t)  # noqa: E731
         for bad, reason in [
@@ -230,6 +246,10 @@ class PathAndRunnerFacts(unittest.TestCase):
             ("runner candy 1 height 3", "unknown or repeated key"),
             ("runner made 2689 left 71 frame 73", "maybe step S"),
             ("row-heights 71 600", "off the level grid"),
+            ("spacing 249\nspacing 213", "spacing given twice"),
+            ("span vrag1@320", "span takes one KIND@LO..HI"),
+            ("run 1 vrag1@213 at 2689..3000", "off the level grid"),
+            ("run 1 vrag1@213 at 2689..3080", "outside the stretch"),
         ]:
             with self.subTest(bad):
                 with self.assertRaises(lvdata.Fault) as c:

@@ -451,6 +451,9 @@ class Checker:
                 continue
             n = len(it.positions)
             mine = groups[idx:idx + n]
+            if it.at and mine and (mine[0][0].x, mine[-1][0].x) != it.at:
+                self.err(it.line, "%s: the item's rows run %d..%d, not %d..%d" %
+                         ((label, mine[0][0].x, mine[-1][0].x) + it.at))
             for spec_pos, g in zip(it.positions, mine):
                 for sp, r in zip(spec_pos, g):
                     if sp.kind is not r.kind or not sp.height.allows(r.y):
@@ -470,6 +473,18 @@ class Checker:
             if mine:
                 spans[id(it)] = (mine[0][0].x, mine[-1][0].x)
             idx += n
+        if st.spacing:
+            gap, line = st.spacing
+            ds = gaps_of([r.x for r in all_rows])
+            bad = [d for d in ds if not gap.allows(d)]
+            if bad:
+                self.err(line, "%s: gaps %s outside %s" % (label, bad, gap))
+            elif ds and gap.kind == "range" and (min(ds) != gap.lo or max(ds) != gap.hi):
+                self.err(line, "%s: gaps run %d..%d, not %s" % (label, min(ds), max(ds), gap))
+        for name, lo, hi, line in st.spans:
+            e = in_range([r.y for r in all_rows if r.kind.name == name], lo, hi)
+            if e:
+                self.err(line, "%s: heights of %s %s" % (label, name, e))
         for wnd in st.windows:
             vals = [path_at(pts, r.x) for r in all_rows if wnd.applies(r)]
             e = in_range(vals, wnd.lo, wnd.hi, attain=not wnd.inside)
