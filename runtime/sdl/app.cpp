@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -153,6 +155,10 @@ SdlApp::SdlApp(const Options& opt, const AssetTable& assets) {
     mark_from = now;
   };
   keep_system_libraries_loaded();
+  // Big blocks (a painter's canvas, a picture on its way to the screen) straight from the
+  // system and back to it when freed, rather than kept in the heap after a world is
+  // painted.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // With no session bus, the desktop bus library that SDL uses tries to launch one and can
   // wait on it for ever; the game needs none, so then it is told there is none. (Before
   // any thread starts: the environment is not safe to change later.)
