@@ -2,13 +2,15 @@
 # Zubbo: build and play, or build and test, on a Debian machine.
 #   ./zubbo.sh play [game options]   installs what is missing, builds build/ (optimised), starts the game
 #   ./zubbo.sh test                  installs what is missing, builds build-test/ with the sanitizers
-#                                    and runs every test (the exit code is ctest's)
+#                                    and runs every test, then builds the fuzzers in build-fuzz/ (clang)
+#                                    and runs each for ZUBBO_FUZZ_SECONDS (default 15); the exit code
+#                                    is the first failing ctest's
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev libcurl4-openssl-dev
           libgtest-dev libbenchmark-dev libcpp-httplib-dev fonts-dejavu-core fonts-cherrybomb
-          xvfb xauth cmake g++ pkg-config python3)
+          xvfb xauth cmake g++ pkg-config python3 clang libclang-rt-14-dev)
 
 # ZUBBO_JOBS caps the parallel compiles and tests (default: the cores, at most 8).
 build_jobs() {
@@ -52,12 +54,18 @@ case "$cmd" in
     ensure_packages
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUBBO_SANITIZE=ON -DZUBBO_SDL=ON
     cmake --build build-test -j"$(build_jobs)"
-    cd build-test
+    # The fuzzers: clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
+    cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUBBO_FUZZ=ON -DZUBBO_SDL=OFF \
+          -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUBBO_FUZZ_SECONDS="${ZUBBO_FUZZ_SECONDS:-15}"
+    cmake --build build-fuzz -j"$(build_jobs)"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     set +e
-    xvfb-run -a ctest --output-on-failure -j"$(build_jobs)"
+    (cd build-test && xvfb-run -a ctest --output-on-failure -j"$(build_jobs)")
     rc=$?
+    (cd build-fuzz && ctest --output-on-failure -j"$(build_jobs)")
+    frc=$?
+    [ $rc -eq 0 ] && rc=$frc
     exit $rc
     ;;
   *)

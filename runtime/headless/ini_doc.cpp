@@ -5,6 +5,8 @@ namespace rt {
 
 namespace {
 
+constexpr std::string_view kMark = "\xEF\xBB\xBF";
+
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 std::string_view trim(std::string_view s) {
@@ -23,7 +25,7 @@ bool has_break(std::string_view s) {
 
 bool good_key(std::string_view k) {
   return !k.empty() && k == trim(k) && k.find('=') == std::string_view::npos && k.front() != '[' &&
-         k.front() != ';' && k.front() != '#' && !has_break(k);
+         k.front() != ';' && k.front() != '#' && !has_break(k) && k.substr(0, kMark.size()) != kMark;
 }
 
 bool good_section(std::string_view s) {
@@ -72,7 +74,6 @@ void IniDoc::put(std::size_t at, std::string_view key, std::string_view value,
 IniDoc::ReadReport IniDoc::parse(std::string_view text) {
   clear();
   ReadReport report;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 mark
   std::vector<std::string> comments;
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t current = kNone;
@@ -81,8 +82,10 @@ IniDoc::ReadReport IniDoc::parse(std::string_view text) {
     std::size_t end = pos;
     while (end < text.size() && !line_break(text[end])) ++end;
     if (end < text.size() && text[end] == '\0') ++report.nul_bytes;
-    const std::string_view line = trim(text.substr(pos, end - pos));
+    std::string_view line = trim(text.substr(pos, end - pos));
     pos = end + 1;
+    // A UTF-8 mark says nothing: at the start of the file, or of a line pasted from one.
+    while (line.substr(0, kMark.size()) == kMark) line = trim(line.substr(kMark.size()));
     if (line.empty()) continue;
     if (line.front() == ';' || line.front() == '#') {
       comments.emplace_back(line);

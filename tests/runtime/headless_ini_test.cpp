@@ -257,6 +257,9 @@ TEST(IniDoc, ReadsWhatItCanAndRendersOneForm) {
       {"comment after a header", "[main] ; the one\na=1\n", "[main]\na = 1\n", 0, 0},
       {"carriage returns", "[main]\rcandys = 1\r\rlevel = 2\r\n\r\n", "[main]\ncandys = 1\nlevel = 2\n", 0, 0},
       {"byte order mark", "\xEF\xBB\xBF[main]\na=1\n", "[main]\na = 1\n", 0, 0},
+      // Found by the fuzzer: a mark inside the file, once or twice, that would have been
+      // dropped only once the key came first in the file.
+      {"marks inside", "[s]\n\xEF\xBB\xBFk=v\n\xEF\xBB\xBF\xEF\xBB\xBF k=w\n", "[s]\nk = w\n", 0, 0},
       {"blanks of every kind", " \t[main]\v\n\f a \t= \t1 \v\n", "[main]\na = 1\n", 0, 0},
       {"comments stay before what they stood before", "; top\n[main]\n# about a\na = 1\n; end\n",
        "; top\n[main]\n\n# about a\na = 1\n\n; end\n", 0, 0},
