@@ -21,12 +21,6 @@ constexpr double kPlusX = 280, kPlusY = 100;
 constexpr double kFreezeTime = 200;
 constexpr double kPoisonTime = 800;
 
-rt::SoundHandle play_sound(rt::World& w, const char* name) {
-  const int id = w.assets().sound_id(name);
-  if (id == rt::kNone) return rt::kNoHandle;
-  return w.audio().play(id, 10, false);
-}
-
 void set_play_pitch(rt::World& w, double pitch) {
   if (General* g = find_general(w)) w.audio().set_pitch(g->music_playing, pitch);
 }

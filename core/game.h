@@ -43,6 +43,9 @@ void add_level_behaviours(Behaviours& b);   // lev000, lev1 ... lev50 (levels/)
 void add_screen_behaviours(Behaviours& b);  // the screens (screens/)
 void add_pause_behaviours(Behaviours& b);   // the pause menu bot0, bot2, bot3, bot4 (core/)
 void add_shop_behaviours(Behaviours& b);    // the upgrade shop upgrading, up4, but_upgrade (screens/)
+void add_enemy_behaviours(Behaviours& b);   // vrag1 ... vrag7 and boom (core/enemies.cpp)
+void add_shot_behaviours(Behaviours& b);    // the enemy shots and the overlays (core/shots.cpp)
+void add_boss_behaviours(Behaviours& b);    // boss1 ... boss5 (core/bosses.cpp)
 
 // Fills the asset table: every sprite, background, sound, font and path.
 void install_assets(rt::AssetTable& assets);

@@ -17,11 +17,6 @@ constexpr double kBandTop = 96, kBandBottom = 608;
 constexpr double kHeroDepth = -10;
 
 
-void play_sound(rt::World& w, const char* name) {
-  const int id = w.assets().sound_id(name);
-  if (id != rt::kNone) w.audio().play(id, 10, false);
-}
-
 }  // namespace
 
 namespace {

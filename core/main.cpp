@@ -53,6 +53,12 @@ bool bon_scr(rt::World& w, double code) {
   }) != nullptr;
 }
 
+rt::SoundHandle play_sound(rt::World& w, const char* name) {
+  const int id = w.assets().sound_id(name);
+  if (id == rt::kNone) return rt::kNoHandle;
+  return w.audio().play(id, 10, false);
+}
+
 void Main::on_create() {
   rt::World& w = world();
   depth = -100;  // over the level's objects

@@ -129,26 +129,31 @@ std::vector<KindRow> kind_rows() {
   };
   l.insert(l.end(), middle.begin(), middle.end());
   for (int i = 1; i <= 50; ++i) l.push_back({obj::lev(i), numbered("lev", i), numbered("lev", i), {}, {"levs"}});
-  for (int i = 1; i <= 5; ++i) l.push_back({obj::boss(i), numbered("boss", i), "", {}, {"bosses"}});
+  for (int i = 1; i <= 5; ++i) {
+    l.push_back({obj::boss(i), numbered("boss", i), numbered("boss", i), {}, {"bosses"}});
+  }
   for (int i = 1; i <= 7; ++i) {
-    l.push_back({obj::vrag1 + i - 1, numbered("vrag", i), "", i == 1 ? std::vector<int>{} : kEnemy});
+    l.push_back({obj::vrag1 + i - 1, numbered("vrag", i), numbered("vrag", i),
+                 i == 1 ? std::vector<int>{} : kEnemy});
   }
   // The freeze and poison shots are not members of the enemy-shot family: their own rules
   // are what they do.
   const std::vector<KindRow> shots = {
-      {obj::bossb, "bossb", ""},
-      {obj::bul1, "bul1", "", kEnemyShot},
-      {obj::bul2, "bul2", "", kEnemyShot},
-      {obj::bul3, "bul3", ""},
-      {obj::bul6, "bul6", ""},
-      {obj::bul7, "bul7", "", kEnemyShot},
-      {obj::bul8, "bul8", "", kEnemyShot},
-      {obj::bul9, "bul9", "", kEnemyShot},
-      {obj::vrag2b, "vrag2b", ""},
-      {obj::vrag3b, "vrag3b", ""},
-      {obj::vrag4b, "vrag4b", ""},
-      {obj::buls, "buls", ""},  // the family's number and name; no instances of its own
-      {obj::boom, "boom", ""},
+      {obj::bossb, "bossb", "bossb"},
+      {obj::bul1, "bul1", "bul1", kEnemyShot},
+      {obj::bul2, "bul2", "bul2", kEnemyShot},
+      {obj::bul3, "bul3", "bul3"},
+      {obj::bul6, "bul6", "bul6"},
+      {obj::bul7, "bul7", "bul7", kEnemyShot},
+      {obj::bul8, "bul8", "bul8", kEnemyShot},
+      {obj::bul9, "bul9", "bul9", kEnemyShot},
+      {obj::vrag2b, "vrag2b", "vrag2b"},
+      {obj::vrag3b, "vrag3b", "vrag3b"},
+      {obj::vrag4b, "vrag4b", "vrag4b"},
+      // The family's number and name: no instances of its own; its rule for the hero's
+      // shot is the members' (core/shots.cpp).
+      {obj::buls, "buls", ""},
+      {obj::boom, "boom", "boom"},
   };
   l.insert(l.end(), shots.begin(), shots.end());
   // The screens and the pause menu.
@@ -205,6 +210,9 @@ void install(rt::World& world) {
   add_screen_behaviours(behaviours);
   add_shop_behaviours(behaviours);
   add_pause_behaviours(behaviours);
+  add_enemy_behaviours(behaviours);
+  add_shot_behaviours(behaviours);
+  add_boss_behaviours(behaviours);
   world.add_family(obj::wall_family, "wall1");
   world.add_family(obj::enemy_family, "vrag1");
   world.add_family(obj::enemy_shot_family, "buls");

@@ -41,8 +41,8 @@ class Bobbing : public rt::Instance {
 };
 
 // What the controller needs of a boss: its phase `step` and its lives `life`. The boss
-// kinds derive from it.
-class BossBase : public rt::Instance {
+// kinds derive from it; they bob.
+class BossBase : public Bobbing {
  public:
   double step = 0;
   double life = 0;
@@ -57,6 +57,9 @@ class TolkBase : public rt::Instance {
 
 // Whether an active-bonus icon of the bonus code exists.
 bool bon_scr(rt::World& w, double code);
+
+// Plays a sound by name once at priority 10; no handle when the game has no such sound.
+rt::SoundHandle play_sound(rt::World& w, const char* name);
 
 // ---------------------------------------------------------------------------------------
 // `main`, the level controller

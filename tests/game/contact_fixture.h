@@ -1,8 +1,8 @@
 // A level room for the hero's contact rules and the head-up display: the hero held in
 // place, things put where the hero meets them in the next frame, and, for kinds the game
-// does not make with their fields yet (bosses; pickups and icons on an older tree), plain
-// stand-ins with those fields, so that the rules are met through the collision pass.
-// Enemies and shots without a picture get the candy's for a collision box.
+// does not make with their fields (pickups and icons on an older tree), plain stand-ins
+// with those fields, so that the rules are met through the collision pass. Kinds without a
+// picture get the candy's for a collision box.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/bonus.h"
+#include "core/enemies.h"
 #include "core/globals.h"
 #include "core/play.h"
 #include "tests/game/play_fixture.h"
@@ -36,7 +37,6 @@ class Contact : public play_test::Level {
     for (const char* k : {"bon1", "bon2", "bon3", "bon5", "bon6", "bon7", "bon9", "bon10", "bon11"})
       stand_in<game::Pickup>(world, k);
     stand_in<game::Tolk>(world, "tolk");
-    for (int i = 1; i <= 5; ++i) stand_in<game::BossBase>(world, "boss" + std::to_string(i));
     still();
   }
 
@@ -46,12 +46,18 @@ class Contact : public play_test::Level {
     hero().sp = 0;
   }
 
-  // An instance of `kind` that overlaps the hero in the next frame's collision pass.
-  // Kinds without a picture of their own yet get the candy's, for a collision box.
+  // An instance of `kind` that stands at the hero's x in the next frame's collision pass:
+  // it is made ahead by what its step moves it left. A shooter is put in its hold, where it
+  // stays (left of its hold it would jump there). Kinds without a picture of their own get
+  // the candy's, for a collision box.
   rt::Instance* at_hero(const std::string& kind) {
     rt::Instance* i = w().create(kind, hero().x, hero().y);
     if (!i->has_box()) i->sprite = w().assets().sprite_id("candy1_s");
-    if (scrolls(kind)) i->x += main().sp;  // it scrolls left by `sp` in its step
+    if (auto* s = dynamic_cast<game::Shooter*>(i)) {
+      s->part = 2;
+    } else {
+      i->x += lead(kind) * main().sp;
+    }
     return i;
   }
   template <class T>
@@ -106,8 +112,13 @@ class Contact : public play_test::Level {
   int count(const std::string& kind) { return w().count(kind); }
 
  private:
-  static bool scrolls(const std::string& kind) {
-    return kind == "candy1" || kind.rfind("wall", 0) == 0 || kind.rfind("bon", 0) == 0;
+  // How far a kind's step moves it left, in units of `sp`.
+  static double lead(const std::string& kind) {
+    if (kind == "candy1" || kind.rfind("wall", 0) == 0 || kind.rfind("bon", 0) == 0) return 1;
+    if (kind == "vrag5") return 1.05;
+    if (kind == "vrag1") return 1.1;
+    if (kind == "bul1" || kind == "bul7") return 1.5;
+    return 0;
   }
   std::size_t seen_ = 0;
 };

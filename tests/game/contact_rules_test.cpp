@@ -191,12 +191,14 @@ TEST(PlainHit, ProtectionsByWhatIsTouched) {
     const char* kind;
     Guard guard;
     bool hurts;
+    Sounds sounds = {};  // besides the hit's: a shot at a shielded hero bursts first
   };
   const Case cases[] = {
       {"wall1", None, true},   {"wall1", Immune, false},  {"wall1", Shielded, true},
       {"wall1", Super, false}, {"wall4", None, true},     {"vrag1", None, true},
-      {"vrag5", Immune, false}, {"vrag7", Shielded, false}, {"bul1", None, true},
-      {"bul9", Immune, false}, {"bul7", Shielded, false}, {"bul8", Super, false},
+      {"vrag5", Immune, false}, {"vrag7", Shielded, false}, {"vrag7", None, true},
+      {"bul1", None, true},    {"bul9", Immune, false},   {"bul7", Shielded, false, {"bah1_so"}},
+      {"bul8", Super, false},  {"bul8", None, true},      {"bul2", None, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " guard " + std::to_string(c.guard));
@@ -215,7 +217,7 @@ TEST(PlainHit, ProtectionsByWhatIsTouched) {
     t.sounds();
     t.frame();
     EXPECT_DOUBLE_EQ(gl().life, c.hurts ? 2 : 3);
-    EXPECT_EQ(t.sounds(), c.hurts ? Sounds{"udar_so"} : Sounds{});
+    EXPECT_EQ(t.sounds(), c.hurts ? Sounds{"udar_so"} : c.sounds);
   }
 }
 
@@ -226,7 +228,8 @@ TEST(EnemyContact, InTheSuperStateTheEnemyGoesUpWithAnExplosionAndNoSound) {
   t.main().ult = 200;
   t.hero().mig = 1;  // immunity changes nothing here
   rt::Instance* e = t.at_hero("vrag3");
-  const double ex = e->x, ey = e->y;
+  // Where its step takes it: 0.1 up by the first step of its bob.
+  const double ex = e->x, ey = e->y - 0.1;
   t.sounds();
   t.frame();
   EXPECT_EQ(t.count("vrag3"), 0);
@@ -315,7 +318,9 @@ TEST(Ailments, RefusedWhenImmuneShieldedOrSuper) {
       EXPECT_DOUBLE_EQ(t.hero().moroz, 0);
       EXPECT_DOUBLE_EQ(t.main().yad, 0);
       EXPECT_EQ(t.icons().size(), before);
-      EXPECT_TRUE(t.sounds().empty());
+      // At a shielded hero the shot bursts before it can touch.
+      EXPECT_EQ(t.sounds(), guard == 1 ? Sounds{"bah1_so"} : Sounds{});
+      EXPECT_EQ(t.count(kind), guard == 1 ? 0 : 1);
     }
   }
 }

@@ -299,7 +299,7 @@ TEST(MainKeys, ShiftEndsALiveBoss) {
   auto* boss = l.w().create("boss1", 1438, 334);
   ASSERT_NE(boss, nullptr);
   auto* b = dynamic_cast<game::BossBase*>(boss);
-  if (b == nullptr) GTEST_SKIP() << "the boss kinds are not built yet";
+  ASSERT_NE(b, nullptr);
   b->life = 10;
   l.press(rt::Key::Shift);
   EXPECT_DOUBLE_EQ(b->life, 0);
