@@ -3,6 +3,7 @@
 // the hero's gun and by the debug key.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -128,43 +129,153 @@ TEST(FoesInACourse, NothingOutlivesItsBounds) {
   }
 }
 
+// Runs a boss level to its end: the hero flies through everything until its boss has
+// settled, then meets things, shielded (the boss's shots burst short of it) with five lives.
+// Either the debug key ends the fight, or the hero's gun does, the gunner keeping level
+// with the boss. The big candy the boss leaves wins the level.
+struct BossRun {
+  bool fought = false, hit = false, won = false;
+};
+BossRun run_boss_level(play_test::Level& l, const std::string& room, bool shift) {
+  rt::World& w = l.w();
+  BossRun r;
+  game::Tolk* shield = nullptr;
+  double lives = -1;
+  for (int f = 0; f < 8000 && w.room_name() == room; ++f) {
+    auto* boss = w.first_as<game::Boss>("bosses");
+    if (boss && boss->step >= 2 && !shield) {
+      game::g_ghost = false;
+      game::globals().life = 5;
+      shield = dynamic_cast<game::Tolk*>(w.create("tolk", 74, 204));
+      shield->bon = game::bonus_code::shield;
+      lives = boss->life;
+    }
+    if (shield) shield->time = shield->maxtime = 10000;
+    if (boss && boss->step == 3) {
+      r.fought = true;
+      if (shift) {
+        l.press(rt::Key::Shift);
+        continue;
+      }
+      // The hero's shots leave from its y + 22.
+      l.hero().gun = 1;
+      l.hero().y = boss->y - 22;
+      l.hero().sp = 0;
+      r.hit = r.hit || boss->life < lives;
+    }
+    r.won = r.won || l.main().vict == 1;
+    l.step();
+  }
+  return r;
+}
+
 // A boss course: the runner makes the boss at the end of the candy path; the hero's gun
 // brings it down hit by hit, or the debug key ends it; the big candy it leaves wins.
 TEST(FoesInACourse, ABossCourseWonByTheGunAndByShift) {
   for (bool shift : {false, true}) {
     SCOPED_TRACE(shift ? "Shift" : "the gun");
-    play_test::Level l("level10", /*contact=*/true);
-    rt::World& w = l.w();
+    play_test::Level l("level10");
     lay_course(*l.lev(), 4000, {{2440, 300, game::obj::vrag1}, {3000, 400, game::obj::vrag2}},
                "boss1", 1438, 334);
-    game::globals().life = 5;
-    auto* shield = dynamic_cast<game::Tolk*>(w.create("tolk", 74, 204));
-    shield->bon = game::bonus_code::shield;  // the boss's shots burst short of the hero
-    bool fought = false, hits = false;
-    int won_at = -1;
-    for (int f = 0; f < 4000 && w.room_name() == "level10"; ++f) {
-      shield->time = shield->maxtime = 10000;
-      auto* boss = w.first_as<game::Boss>("bosses");
-      if (boss && boss->step == 3) {
-        fought = true;
-        if (shift) {
-          l.press(rt::Key::Shift);
-          continue;
-        }
-        // The gunner keeps level with the boss; its shots leave from y + 22.
-        l.hero().gun = 1;
-        l.hero().y = boss->y - 22;
-        l.hero().sp = 0;
-        hits = hits || boss->life < 4;
-      }
-      if (won_at < 0 && l.main().vict == 1) won_at = f;
-      l.step();
-    }
-    EXPECT_TRUE(fought);
-    EXPECT_EQ(hits, !shift);
-    EXPECT_GE(won_at, 0) << "the big candy was caught";
-    EXPECT_EQ(w.room_name(), "victory");
+    const BossRun r = run_boss_level(l, "level10", shift);
+    EXPECT_TRUE(r.fought);
+    EXPECT_EQ(r.hit, !shift);
+    EXPECT_TRUE(r.won) << "the big candy was caught";
+    EXPECT_EQ(l.w().room_name(), "victory");
   }
+}
+
+// ---- the levels that hold them (skipped while a level has no data) ----
+
+// The first row of an object number in a level's spawn table, or -1.
+int first_row(const game::LevelObject& lev, int number) {
+  for (std::size_t k = 0; k < lev.nam.size(); ++k) {
+    if (static_cast<int>(lev.nam[k]) == number) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+// Runs until the first instance of `kind` exists; null when none came in `limit` frames.
+rt::Instance* run_to_first(play_test::Level& l, const std::string& kind, int limit = 6000) {
+  for (int f = 0; f < limit; ++f) {
+    l.step();
+    if (rt::Instance* i = l.w().first(kind)) return i;
+  }
+  return nullptr;
+}
+
+TEST(FoesInTheLevels, Level7sFirstDrifter) {
+  if (!game::level_record(7)) GTEST_SKIP() << "level 7 has no data yet";
+  play_test::Level l("level7");
+  const int row = first_row(*l.lev(), game::obj::vrag1);
+  ASSERT_GE(row, 0);
+  rt::Instance* e = run_to_first(l, "vrag1");
+  ASSERT_NE(e, nullptr);
+  const auto k = static_cast<std::size_t>(row);
+  // Where its row puts it: x 1400 less the counter's lead over the row's distance.
+  EXPECT_DOUBLE_EQ(e->x, 1400 - (l.lev()->rast - l.lev()->xxx[k]));
+  EXPECT_DOUBLE_EQ(e->y, l.lev()->yyy[k]);
+  const int id = e->id();
+  int steps = 0;
+  while (l.w().exists(id) && steps < 200) {
+    const double x = e->x;
+    l.step();
+    ++steps;
+    if (l.w().exists(id)) {
+      ASSERT_NEAR(e->x, x - 22, 1e-9) << "step " << steps;
+    } else {
+      EXPECT_LT(x - 22, -500) << "gone only below the course";
+    }
+  }
+  EXPECT_FALSE(l.w().exists(id));
+}
+
+TEST(FoesInTheLevels, Level12sFirstShooter) {
+  if (!game::level_record(12)) GTEST_SKIP() << "level 12 has no data yet";
+  play_test::Level l("level12");
+  auto* s = dynamic_cast<game::Shooter*>(run_to_first(l, "vrag2"));
+  ASSERT_NE(s, nullptr);
+  const int id = s->id();
+  int hold = 0, fire = 0, turn = 0, gone = 0;
+  const int shots_before = l.w().count("bul1");
+  for (int f = 1; f <= 400 && !gone; ++f) {
+    l.step();
+    if (!l.w().exists(id)) {
+      gone = f;
+      break;
+    }
+    if (!hold && s->part == 2) {
+      hold = f;
+      EXPECT_DOUBLE_EQ(s->x, game::kHoldX);
+    }
+    if (hold && !fire && l.w().count("bul1") > shots_before) fire = f;
+    if (!turn && s->part == 3) turn = f;
+  }
+  ASSERT_GT(hold, 0);
+  EXPECT_LE(hold, 11);
+  EXPECT_EQ(fire - hold, 48);
+  EXPECT_EQ(turn - fire, 39);
+  EXPECT_EQ(gone - turn, 110);  // gone in its 111th retreat step
+}
+
+TEST(FoesInTheLevels, Levels10And20BossesByShiftAndByTheGun) {
+  for (int level : {10, 20}) {
+    for (bool shift : {true, false}) {
+      SCOPED_TRACE("level " + std::to_string(level) + (shift ? " Shift" : " gun"));
+      if (!game::level_record(level)) {
+        std::cout << "level " << level << " has no data yet\n";
+        continue;
+      }
+      const std::string room = "level" + std::to_string(level);
+      play_test::Level l(room);
+      const BossRun r = run_boss_level(l, room, shift);
+      EXPECT_TRUE(r.fought);
+      EXPECT_EQ(r.hit, !shift);
+      EXPECT_TRUE(r.won);
+      EXPECT_EQ(l.w().room_name(), "victory");
+    }
+  }
+  if (!game::level_record(10) && !game::level_record(20)) GTEST_SKIP() << "no boss level has data yet";
 }
 
 }  // namespace
