@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -624,27 +625,36 @@ TEST_F(IniFileTest, BackgroundFailuresAreToldOnTheSavingThread) {
   EXPECT_EQ(candys_in(dir / "info.ini"), 10);
 }
 
-// A kill in the middle of a background write leaves the old file whole.
-TEST_F(IniFileTest, KillDuringABackgroundWriteLeavesTheOldFile) {
+// A kill while the background works through a queue of saves leaves the file as one
+// whole save: the last renamed before the kill, never a part of the one under way.
+TEST_F(IniFileTest, KillAmidBackgroundWritesLeavesAWholeEarlierSave) {
   write_first();
-  const std::string before = slurp(dir / "info.ini");
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     rt::IniFile child(dir.string());
     child.set_background(true);
-    child.set_before_rename([] {
-      ::raise(SIGKILL);
+    std::atomic<int> renames{0};
+    child.set_before_rename([&renames] {
+      if (++renames == 7) ::raise(SIGKILL);  // amid the queue of the last fifteen
       return true;
     });
-    child.open("info.ini");
-    child.write_real("main", "candys", 999);
-    child.close();
-    for (;;) ::pause();  // the writer's kill ends it
+    for (int i = 1; i <= 20; ++i) {
+      child.open("info.ini");
+      child.write_real("main", "candys", 1000 + i);
+      child.close();
+      if (i <= 5) child.flush();  // five saves on the disk for sure
+    }
+    child.flush();
+    ::raise(SIGKILL);  // had the queue shrunk to less than seven renames
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGKILL);
-  EXPECT_EQ(slurp(dir / "info.ini"), before);
+  rt::IniDoc d;
+  EXPECT_FALSE(d.parse(slurp(dir / "info.ini")).damaged());
+  const double candys = candys_in(dir / "info.ini");
+  EXPECT_GE(candys, 1005);
+  EXPECT_LE(candys, 1020);
+  EXPECT_EQ(*d.find("main", "level"), "3");  // the rest of the file came along whole
 }
