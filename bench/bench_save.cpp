@@ -3,6 +3,8 @@
 // folder; the report says whether that is ext4), every frame timed on its own. The energy
 // clock saves every 30 frames. Reports the 99th percentile and the longest frame over all
 // frames, the same over the frames that saved, and how many frames took longer than 2 ms.
+// Argument 1 writes as the simulator and the windowed game do, on a thread of its own;
+// 0 writes inside the frame, for comparison.
 #include <benchmark/benchmark.h>
 #include <sys/vfs.h>
 
@@ -43,7 +45,7 @@ void BM_Level1FrameTimesWithSaves(benchmark::State& state) {
     state.PauseTiming();
     fs::remove(dir / "info.ini");
     auto hb = std::make_unique<rt::HeadlessBackend>(&assets, dir.string());
-    hb->ini.set_background(true);  // as the simulator and the windowed game write
+    hb->ini.set_background(state.range(0) == 1);
     bool saved = false;
     hb->ini.set_on_write([&saved](const std::string&, const std::string&, const std::string&) { saved = true; });
     auto world = std::make_unique<rt::World>(assets, hb->services());
@@ -78,7 +80,7 @@ void BM_Level1FrameTimesWithSaves(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
-BENCHMARK(BM_Level1FrameTimesWithSaves)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Level1FrameTimesWithSaves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
