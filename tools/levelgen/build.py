@@ -42,18 +42,23 @@ class Placer:
         tells = {}
         for x, y, kind, line in o.tell_rows:
             tells.setdefault(col_of(x), []).append((kind, y, line))
+        for x, kind, line in o.row_ats:  # a row of the kind there, its height free
+            tells.setdefault(col_of(x), []).append((kind, None, line))
         self.tells = tells
 
-    def tell_fits(self, c, pos):
+    def tell_fits(self, c, pos, kinds=None):
         """Whether position `pos` (a list of Specs) can stand at column c, given the telling
-        rows there; answers the forced heights (one per spec, None when free) or None."""
+        rows there (only those of `kinds` when given: a column the run shares with a row among
+        it); answers the forced heights (one per spec, None when free) or None."""
         t = self.tells.get(c)
+        if t and kinds is not None:
+            t = [tr for tr in t if tr[0].name in kinds]
         if not t:
             return [None] * len(pos)
         forced = [None] * len(pos)
         j = 0
         for kind, y, _ in t:
-            while j < len(pos) and not (pos[j].kind is kind and pos[j].height.allows(y)):
+            while j < len(pos) and not (pos[j].kind is kind and (y is None or pos[j].height.allows(y))):
                 j += 1
             if j == len(pos):
                 return None
@@ -105,14 +110,20 @@ class Placer:
         for it in st.items:
             if it.what in ("gap", "among"):
                 continue
-            if it.at:
+            if it.at and it.at[0] is not None:
                 pinned_at[i] = col_of(it.at[0])
+            if it.at and it.at[1] is not None:
                 pinned_at[i + len(it.positions) - 1] = col_of(it.at[1])
             i += len(it.positions)
 
         def fit(i, c):
             if (i, c) not in fits:
-                fits[(i, c)] = self.tell_fits(c, positions[i]) is not None and pinned_at.get(i, c) == c
+                # A column shared by a row of the stretch's own kinds and a row among them
+                # holds only the first here.
+                t = self.tells.get(c, ())
+                mixed = any(k.name in main_kinds for k, _, _ in t) and any(k.name not in main_kinds for k, _, _ in t)
+                fits[(i, c)] = self.tell_fits(c, positions[i], main_kinds if mixed else None) is not None \
+                    and pinned_at.get(i, c) == c
             return fits[(i, c)]
 
         sp_lo, sp_hi = st.spacing[0].bounds() if st.spacing else (1, 10 ** 6)
@@ -189,9 +200,15 @@ class Placer:
                     start = i
                     break
             a, b = cols[start], cols[start + len(it.host.positions) - 1]
+            if it.at:  # only inside X0..X1 (a narrower window: a and b stand just outside it)
+                a, b = max(a, col_of(it.at[0]) - 1), min(b, col_of(it.at[1]) + 1)
             kinds = {sp.kind.name for pos in it.positions for sp in pos}
+            # A telling row of the among kind may share a distance with a row of the run.
             chosen = [c for c in self.tells if a < c < b and c not in taken and
                       any(k.name in kinds for k, _, _ in self.tells[c])]
+            chosen += [c for c in self.tells if a < c < b and c in taken and c not in chosen and
+                       any(k.name in kinds for k, _, _ in self.tells[c]) and
+                       any(k.name not in kinds for k, _, _ in self.tells[c])]
             free = [c for c in range(a + 1, b)
                     if all(abs(GX(c) - GX(t)) >= max(self.min_gap, 1) and c != t for t in taken + chosen)]
             self.rng.shuffle(free)
@@ -215,8 +232,9 @@ class Placer:
             cols = self.place_stretch(st, after)
             mine = list(zip(cols, st.positions())) + self.place_among(st, cols, list(cols))
             mine.sort(key=lambda cp: cp[0])
+            shared = {c for c, _ in mine if sum(1 for cc, _ in mine if cc == c) > 1}
             for c, pos in mine:
-                forced = self.tell_fits(c, pos)
+                forced = self.tell_fits(c, pos, {sp.kind.name for sp in pos} if c in shared else None)
                 if forced is None:
                     raise Retry("stretch %s: a telling row does not fit at %d" % (st.label, GX(c)))
                 rows.append((c, list(zip(pos, forced)), st))
@@ -405,6 +423,7 @@ class Path:
         self.ylo, self.yhi = o.path_y
         self.flats = [(col_of(x0), col_of(x1), y) for y, x0, x1, _ in o.flats]
         self.keeps = [(col_of(x0), col_of(x1), lo, hi) for lo, hi, x0, x1, _ in o.keeps + o.betweens + o.bands]
+        self.monotones = [(col_of(x0), col_of(x1)) for x0, x1, _ in o.monotones]
         self.row_at = {}
         for i, (r, st, lo, hi) in enumerate(rows):
             self.row_at.setdefault(col_of(r.x), []).append(i)
@@ -479,6 +498,10 @@ class Path:
             if a <= c <= b and not lo <= y <= hi:
                 return False
         left, right = self.neighbours(c)
+        for a, b in self.monotones:  # no turn: between its neighbours' heights
+            if a < c < b and left is not None and right is not None and \
+                    not min(self.cols[left], self.cols[right]) <= y <= max(self.cols[left], self.cols[right]):
+                return False
         for n in (left, right):
             if n is not None and math.hypot(GX(n) - GX(c), self.cols[n] - y) < self.seg_min:
                 return False
@@ -647,7 +670,7 @@ def put_many_holding(p, pts, fix=False, keep_x=None, keep_t=None, keep_lo=None, 
     lo_guard, hi_guard = min(c for c, _ in pts), max(c for c, _ in pts)
     ok = False
     for _ in range(16):
-        if level_segment(p, [(c, p.cols[c]) for c in added]):
+        if level_segment(p, [(c, p.cols[c]) for c in added]) or turns_in_monotone(p):
             break
         if keep_x is not None:
             v = p.y_at_col(keep_x)
@@ -686,6 +709,16 @@ def put_many_holding(p, pts, fix=False, keep_x=None, keep_t=None, keep_lo=None, 
     return False
 
 
+def turns_in_monotone(p):
+    """Whether the path turns inside a span the outline says it does not turn in."""
+    from validate import turns_of
+    for a, b in p.monotones:
+        inside = [Point(GX(c), p.cols[c]) for c in p.order if a <= c <= b]
+        if turns_of(inside):
+            return True
+    return False
+
+
 def bounds(p, c):
     left, right = p.neighbours(c)
     return (left if left is not None else c), (right if right is not None else c)
@@ -717,12 +750,23 @@ def build_path(o, rows, rng):
     for x0, x1, lo, hi, _ in o.zigzags:
         if (x0, x1) in o.zigzag_points:
             Zigzag(p, x0, x1, lo, hi, o.zigzag_points[(x0, x1)]).make()
+    # A height the path reaches at a grid height inside a band is a point of its own, before
+    # the band's ends are drawn (a narrow band leaves no other way to reach it).
+    for x, y, _ in o.reaches:
+        c = col_of(x)
+        if y in YS and c not in p.cols and any(x0 <= x <= x1 and lo <= y <= hi
+                                               for lo, hi, x0, x1, _ in o.betweens + o.bands):
+            p.put(c, y)
+            p.fixed.add(c)
     # Both ends of each stretch the path keeps within a band, inside the band.
     for lo, hi, x0, x1, _ in o.betweens + o.bands:
         for x, inward in ((x0, 1), (x1, -1)):
             c = col_of(x)
+            v = path_at(p.pts(), x)
             if c in p.cols and lo <= p.cols[c] <= hi:
                 p.fixed.add(c)
+            elif any(a < c < b for a, b in p.locked) and v is not None and lo <= v <= hi:
+                continue  # a leg already runs there, inside the band
             elif c in p.cols or not anchor(p, c, inward, lo, hi):
                 raise Retry("no point holds the path inside %s..%s at %d" % (lo, hi, x))
     # The bands the path swings across, both edges reached.
@@ -921,7 +965,8 @@ def anchor(p, c, inward, lo, hi):
     the windows of the rows there)."""
     for d in range(4):
         cc = c + inward * d
-        ys = [y for y in YS if lo <= y <= hi]
+        ys = [y for y in YS if lo <= y <= hi and all(
+            blo <= y <= bhi for blo, bhi, x0, x1, _ in p.o.betweens + p.o.bands if x0 <= GX(cc) <= x1)]
         for k in p.row_at.get(cc, ()):
             ys = [y for y in ys if p.rows[k][2] - 1e-9 <= y <= p.rows[k][3] + 1e-9]
         p.rng.shuffle(ys)
@@ -930,6 +975,30 @@ def anchor(p, c, inward, lo, hi):
                 p.put(cc, y)
                 p.fixed.add(cc)
                 return True
+        for y in ys:  # a neighbour at the same height gets a point of another between
+            if p.free_col(cc, y) and with_break(p, cc, y, lo, hi):
+                p.fixed.add(cc)
+                return True
+    return False
+
+
+def with_break(p, c, y, lo, hi):
+    """Puts (c, y) and, between it and a neighbour at the same height, a point of another
+    height inside lo..hi; undoes both and answers False when no level segment can be
+    avoided so."""
+    p.put(c, y)
+    added = [c]
+    for n in p.neighbours(c):
+        if n is not None and p.cols[n] == y and abs(n - c) >= 2 and not p.in_flat(min(n, c), max(n, c)):
+            m = (n + c) // 2
+            ys = [yy for yy in YS if yy != y and lo <= yy <= hi and p.free_col(m, yy)]
+            if ys:
+                p.put(m, p.rng.choice(ys))
+                added.append(m)
+    if not level_segment(p, [(k, p.cols[k]) for k in added]):
+        return True
+    for k in added:
+        p.remove(k)
     return False
 
 
@@ -985,6 +1054,11 @@ def exact_at(p, x, t, tol=0.005):
         for c, _ in gone:
             p.remove(c)
         new = [(c, y) for c, y in ends if c not in p.cols]
+        for c, y in new:  # a free neighbour at the same height would make a level segment
+            for n in p.neighbours(c):
+                if n is not None and n not in p.fixed and p.cols[n] == y and not p.in_flat(min(n, c), max(n, c)):
+                    gone.append((n, y))
+                    p.remove(n)
         if put_many_holding(p, new, fix=True):
             aa = max(c for c in p.order if GX(c) < x)
             bb = min(c for c in p.order if GX(c) > x)
@@ -1013,21 +1087,8 @@ def place_band(p, y, c_lo, c_hi):
     cols = list(range(c_lo, c_hi + 1))
     p.rng.shuffle(cols)
     for c in cols:
-        if not p.free_col(c, y):
-            continue
-        p.put(c, y)
-        added = [c]
-        for n in p.neighbours(c):
-            if n is not None and p.cols[n] == y and abs(n - c) >= 2 and not p.in_flat(min(n, c), max(n, c)):
-                m = (n + c) // 2
-                ys = [yy for yy in YS if yy != y and p.free_col(m, yy)]
-                if ys:
-                    p.put(m, p.rng.choice(ys))
-                    added.append(m)
-        if not level_segment(p, [(k, p.cols[k]) for k in added]):
+        if p.free_col(c, y) and with_break(p, c, y, 0, 782):
             return True
-        for k in added:
-            p.remove(k)
     return False
 
 

@@ -8,7 +8,8 @@ from lvdata import Fault, lines_of, number, whole, on_grid_y, on_grid_x, YS
 
 class Gap:
     """A spacing between neighbouring row distances.
-    kind 'set': one of `values`; 'range': lo..hi, both ends reached; 'min' / 'max'."""
+    kind 'set': one of `values`; 'range': lo..hi, both ends reached; 'within': lo..hi,
+    inside only (gap-in); 'min' / 'max'."""
 
     def __init__(self, kind, lo=None, hi=None, values=()):
         self.kind, self.lo, self.hi, self.values = kind, lo, hi, tuple(values)
@@ -16,7 +17,7 @@ class Gap:
     def allows(self, d):
         if self.kind == "set":
             return d in self.values
-        if self.kind == "range":
+        if self.kind in ("range", "within"):
             return self.lo <= d <= self.hi
         if self.kind == "min":
             return d >= self.lo
@@ -25,7 +26,7 @@ class Gap:
     def bounds(self):
         if self.kind == "set":
             return min(self.values), max(self.values)
-        if self.kind == "range":
+        if self.kind in ("range", "within"):
             return self.lo, self.hi
         if self.kind == "min":
             return self.lo, 10 ** 6
@@ -34,8 +35,8 @@ class Gap:
     def __str__(self):
         if self.kind == "set":
             return "/".join(str(v) for v in self.values)
-        if self.kind == "range":
-            return "%d..%d" % (self.lo, self.hi)
+        if self.kind in ("range", "within"):
+            return "%s%d..%d" % ("in " if self.kind == "within" else "", self.lo, self.hi)
         if self.kind == "min":
             return "%d.." % self.lo
         return "..%d" % self.hi
@@ -103,6 +104,7 @@ class Stretch:
         self.items = []
         self.windows = []
         self.spacing = None  # (Gap, line): every gap between the stretch's distances
+        self.spacing_attained = True  # a range spacing reaches both ends (spacing-in: inside only)
         self.spans = []  # (kind name, lo, hi, line): the stretch's rows of a kind, both ends reached
 
     def positions(self):
@@ -138,6 +140,7 @@ class Outline:
         self.legs = []  # (x0, y0, x1, y1, line): two consecutive points
         self.betweens = []  # (lo, hi, x0, x1, line): the path inside lo..hi, both reached
         self.bands = []  # (lo, hi, x0, x1, line): the path inside lo..hi (between-in)
+        self.monotones = []  # (x0, x1, line): the path does not turn between x0 and x1
         self.offsets = {}  # kind name -> (lo, hi): path y less row y
         self.clear_attained = {}  # role -> both ends reached (clear) or bounds only (clear-in)
         self.offset_attained = {}
@@ -157,6 +160,7 @@ class Outline:
         self.zigzags = []  # (x0, x1, lo, hi, line)
         self.tell_rows = []  # (x, y, kind, line)
         self.tell_points = []  # (x, y, line)
+        self.row_ats = []  # (x, kind, line): a row of the kind stands at x, its height free
         self.stretches = []
         self.runner = {}  # what -> ({key: value}, line)
         self.runner_made = []  # (x, left, step or None, line)
@@ -175,7 +179,7 @@ class Outline:
         return self.facts.get(key, 0)
 
 
-ITEM_WORDS = ("run", "alt", "seq", "gap", "among", "path", "path-in", "spacing", "span")
+ITEM_WORDS = ("run", "alt", "seq", "gap", "among", "path", "path-in", "spacing", "spacing-in", "span")
 
 
 def parse_gap(fname, line, s):
@@ -314,11 +318,22 @@ class Reader:
         k = w[0]
         gap = None
         at = None
-        while k in ("run", "alt", "seq") and len(w) >= 3 and w[-2] in ("gap", "at"):
-            if w[-2] == "gap" and gap is None:
+        w_at = None
+        while k in ("run", "alt", "seq") and len(w) >= 3 and w[-2] in ("gap", "gap-in", "at"):
+            if w[-2] in ("gap", "gap-in") and gap is None:
                 gap = parse_gap(f, line, w[-1])
+                if w[-2] == "gap-in":
+                    if gap.kind != "range":
+                        raise self.fault(line, "gap-in takes LO..HI")
+                    gap.kind = "within"
             elif w[-2] == "at" and at is None:
-                at = parse_range(f, line, w[-1], "distances", grid_x=True)
+                a, _, b = w[-1].partition("..")
+                if not _ or not (a or b):
+                    raise self.fault(line, "at takes X0..X1, X0.. or ..X1")
+                at = (parse_x(f, line, a) if a else None, parse_x(f, line, b) if b else None)
+                w_at = w[-1]
+                if at[0] is not None and at[1] is not None and at[1] < at[0]:
+                    raise self.fault(line, "at %s runs backwards" % w[-1])
             else:
                 raise self.fault(line, "%s given twice" % w[-2])
             w = w[:-2]
@@ -344,24 +359,40 @@ class Reader:
                     times = whole(f, line, n, "repeat", 1)
                 positions += [self.expand(line, self.specs(line, tok), 1)[0] for _ in range(times)]
         elif k == "among":
-            self.want(line, w, 3, "a count and KIND@HEIGHT")
+            at = None
+            if len(w) >= 4 and w[-2] == "at":
+                at = parse_range(f, line, w[-1], "distances", grid_x=True)
+                w = w[:-2]
+            if len(w) < 2 or len(w) == 2 and w[1].isdigit():
+                raise self.fault(line, "among takes a count and KIND@HEIGHT, or KIND@HEIGHT words, and maybe at X0..X1")
+            # Several among lines may follow one run: they all stand inside it.
             host = [it for it in st.items if it.what != "gap"]
-            if not host or host[-1].what == "among" or len(host[-1].positions) < 2:
+            while host and host[-1].what == "among":
+                host.pop()
+            if not host or len(host[-1].positions) < 2:
                 raise self.fault(line, "among stands after a run of two positions or more")
-            count = whole(f, line, w[1], "count", 1)
-            positions = self.expand(line, self.specs(line, w[2]), count)
+            if w[1].isdigit():
+                self.want(line, w, 3, "a count and KIND@HEIGHT")
+                count = whole(f, line, w[1], "count", 1)
+                positions = self.expand(line, self.specs(line, w[2]), count)
+            else:  # the rows one by one, in the order of their distances
+                positions = [self.expand(line, self.specs(line, tok), 1)[0] for tok in w[1:]]
+                if any(len(pos) > 1 for pos in positions):
+                    raise self.fault(line, "the rows among a run stand at distances of their own")
             hosts = {sp.kind.name for pos in host[-1].positions for sp in pos}
             if any(sp.kind.name in hosts for pos in positions for sp in pos):
                 raise self.fault(line, "the rows among a run are of another kind than the run's")
             item = Item("among", positions, None, line)
             item.host = host[-1]
+            item.at = at
             st.items.append(item)
             return
-        elif k == "spacing":
+        elif k in ("spacing", "spacing-in"):
             self.want(line, w, 2, "one spacing")
             if st.spacing is not None:
                 raise self.fault(line, "the stretch's spacing given twice")
             st.spacing = (parse_gap(f, line, w[1]), line)
+            st.spacing_attained = k == "spacing"
             return
         elif k == "span":
             self.want(line, w, 2, "KIND@LO..HI")
@@ -398,8 +429,8 @@ class Reader:
             raise self.fault(line, "%s of %d rows needs its spacing: gap G" % (k, len(positions)))
         st.items.append(Item(k, positions, gap, line))
         if at is not None:
-            if not st.x0 <= at[0] <= at[1] <= st.x1:
-                raise self.fault(line, "at %d..%d lies outside the stretch" % at)
+            if any(x is not None and not st.x0 <= x <= st.x1 for x in at):
+                raise self.fault(line, "at %s lies outside the stretch" % w_at)
             st.items[-1].at = at
 
     def fact(self, line, w):
@@ -505,6 +536,12 @@ class Reader:
             if y0 == y1:
                 raise self.fault(line, "a leg at one height is a level stretch: write flat")
             o.legs.append((x0, y0, x1, y1, line))
+        elif k == "monotone":
+            self.want(line, w, 3, "X0 X1")
+            x0, x1 = parse_x(f, line, w[1]), parse_x(f, line, w[2])
+            if x1 <= x0:
+                raise self.fault(line, "monotone %d %d runs backwards" % (x0, x1))
+            o.monotones.append((x0, x1, line))
         elif k in ("between", "between-in"):
             self.want(line, w, 4, "LO..HI X0 X1")
             lo, hi = parse_range(f, line, w[1], k)
@@ -643,6 +680,9 @@ class Reader:
             x = parse_x(f, line, w[1])
             y = parse_y(f, line, w[2]).lo
             o.tell_rows.append((x, y, self.kind(line, w[3]), line))
+        elif k == "row-at":
+            self.want(line, w, 3, "X KIND")
+            o.row_ats.append((parse_x(f, line, w[1]), self.kind(line, w[2]), line))
         elif k == "point":
             self.want(line, w, 3, "X Y")
             o.tell_points.append((parse_x(f, line, w[1]), parse_y(f, line, w[2]).lo, line))

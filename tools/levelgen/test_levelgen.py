@@ -237,10 +237,76 @@ class PathAndRunnerFacts(unittest.TestCase):
         moved = edited(DATA, "row 2689 320 vrag1", "row 2582 320 vrag1")  # off its item's `at`
         self.assertIn(at, [ln for ln, _ in self.errs(loose, moved)])
 
+    def test_spacing_in_gap_in_monotone_and_row_at(self):
+        inside = edited(OUTLINE, "run 1 vrag1@213..356\n", "run 1 vrag1@213..356\nspacing-in 200..249\n")
+        self.assertEqual(self.errs(inside), [])
+        self.assertTrue(self.errs(edited(inside, "spacing-in 200..249", "spacing 200..249")))
+        text = OUTLINE + "monotone 1444 4396\nrow-at 2440 wall1\n"
+        self.assertEqual(self.errs(text), [])
+        last = text.count("\n")
+        turned = edited(DATA, "point 4396 320", "point 2689 427\npoint 4396 320")
+        self.assertIn(last - 1, [ln for ln, _ in self.errs(edited(text, "points 2", "points 3"),
+                                                             edited(turned, "points 2", "points 3"))])
+        self.assertIn(last, [ln for ln, _ in self.errs(edited(text, "row-at 2440 wall1", "row-at 2689 wall1"))])
+
+    AMONG = """level 7
+rows 5
+points 2
+path-x 1444 4396
+path-y 320 391
+stretch 1 2440..2938
+run 3 bottom@604 gap-in 200..300
+among vrag1@320 vrag1@213 at 2440..2689
+row 2689 604 wall1
+row 2689 213 vrag1
+"""
+    AMONG_DATA = """level 7
+rows 5
+points 2
+row 2440 604 wall1
+row 2582 320 vrag1
+row! 2689 604 wall1
+row! 2689 213 vrag1
+row 2938 604 wall1
+point 1444 391
+point 4396 320
+"""
+
+    def test_rows_among_a_run_one_by_one(self):
+        self.assertEqual(self.errs(self.AMONG, self.AMONG_DATA), [])
+        among = self.AMONG.count("\n", 0, self.AMONG.index("among")) + 1
+        for old, new, line in [
+            ("row 2582 320 vrag1", "row 2476 320 vrag1", -1),               # fine: inside its `at`
+            ("row 2582 320 vrag1\nrow! 2689 604 wall1\nrow! 2689 213 vrag1",
+             "row! 2689 604 wall1\nrow! 2689 213 vrag1\nrow 2760 320 vrag1", among),  # beyond its `at`
+            ("row 2582 320 vrag1", "row 2582 213 vrag1", among),           # not the first's height
+        ]:
+            with self.subTest(new):
+                errs = [ln for ln, _ in self.errs(self.AMONG, edited(self.AMONG_DATA, old, new))]
+                if line > 0:
+                    self.assertIn(line, errs)
+                else:
+                    self.assertEqual(errs, [])
+        far = edited(self.AMONG_DATA, "row 2938 604", "row 3044 604")  # off the run's gap-in
+        self.assertIn(among - 1, [ln for ln, _ in self.errs(edited(self.AMONG, "2440..2938", "2440..3044"), far)])
+        # A row among the run at the distance of one of its rows only where telling rows say so.
+        untold = edited(self.AMONG, "row 2689 213 vrag1\n", "")
+        self.assertIn(among, [ln for ln, _ in self.errs(untold, self.AMONG_DATA)])
+        read = lambda t: outline.read_outline("t.txt", WORLDS, t)  # noqa: E731
+        for bad, reason in [("among vrag2@320", "no slot of level 7"),
+                            ("among vrag1@320+vrag1@213", "distances of their own")]:
+            with self.subTest(bad):
+                with self.assertRaises(lvdata.Fault) as c:
+                    read(edited(self.AMONG, "among vrag1@320 vrag1@213 at 2440..2689", bad))
+                self.assertIn(reason, c.exception.reason)
+
     def test_reader_refuses(self):
         read = lambda t: outline.read_outline("t.txt", WORLDS, t)  # noqa: E731
         for bad, reason in [
             ("leg 1444 391 4396 391", "write flat"),
+            ("monotone 4396 1444", "runs backwards"),
+            ("row-at 2441 wall1", "off the level grid"),
+            ("run 2 vrag1@213 gap-in 249", "gap-in takes LO..HI"),
             ("leg 4396 391 1444 320", "runs backwards"),
             ("between 320..391 4396 1444", "runs backwards"),
             ("runner candy 1 height 3", "unknown or repeated key"),

@@ -325,6 +325,11 @@ class Checker:
             e = in_range([v for v in vals if v is not None], lo, hi, attain=(lo, hi, x0, x1, line) in o.betweens)
             if e:
                 self.err(line, "from %d to %d the path %s" % (x0, x1, e))
+        for x0, x1, line in o.monotones:
+            inside = [p for p in pts if x0 <= p.x <= x1]
+            if turns_of(inside) or [p for p in pts if x0 < p.x < x1] and not (inside and inside[0].x == x0
+                                                                            and inside[-1].x == x1):
+                self.err(line, "the path turns between %d and %d, or has no points at both ends" % (x0, x1))
         for x0, y0, x1, y1, line in o.legs:
             i = next((i for i, p in enumerate(pts) if p.x == x0), None)
             if i is None or i + 1 == len(pts) or (pts[i].y, pts[i + 1].x, pts[i + 1].y) != (y0, x1, y1):
@@ -385,6 +390,9 @@ class Checker:
                 k = 0
             elif not lv.rows[k].pinned:
                 self.err(line, "row (%d, %d, %s) is not pinned" % (x, y, kind.name))
+        for x, kind, line in o.row_ats:
+            if not any(r.x == x and r.kind is kind for r in lv.rows):
+                self.err(line, "no row of %s stands at %d" % (kind.name, x))
         k = 0
         for x, y, line in o.tell_points:
             while k < len(lv.points) and (lv.points[k].x, lv.points[k].y) != (x, y):
@@ -434,26 +442,32 @@ class Checker:
         idx = 0
         pending_gap = None
         spans = {}
+        claimed = set()  # the rows among a run, as the among lines take them
         for it in st.items:
             if it.what == "gap":
                 pending_gap = it
                 continue
             if it.what == "among":
                 lo, hi = spans[id(it.host)]
-                mine = [r for r in among_rows if any(sp.kind is r.kind for pos in it.positions for sp in pos)]
+                mine = [r for r in among_rows if any(sp.kind is r.kind for pos in it.positions for sp in pos)
+                        and id(r) not in claimed and (not it.at or it.at[0] <= r.x <= it.at[1])]
+                claimed.update(id(r) for r in mine)
                 host_x = {g[0].x for g in groups}
-                if len(mine) != len(it.positions) or any(not lo < r.x < hi or r.x in host_x for r in mine):
+                tells = {(x, y, k.name) for x, y, k, _ in self.o.tell_rows}
+                if len(mine) != len(it.positions) or any(not lo < r.x < hi or r.x in host_x and r.key() not in tells
+                                                         for r in mine):
                     self.err(it.line, "%s: %d rows among the run, not %d inside it at their own distances" %
                              (label, len(mine), len(it.positions)))
-                for r in mine:
-                    if not any(sp.height.allows(r.y) for pos in it.positions for sp in pos):
-                        self.err(it.line, "%s: row %r is not %s" % (label, r, it.positions[0][0]))
+                for r, pos in zip(sorted(mine, key=lambda r: r.x), it.positions):
+                    if not any(sp.kind is r.kind and sp.height.allows(r.y) for sp in pos):
+                        self.err(it.line, "%s: row %r is not %s" % (label, r, pos[0]))
                 continue
             n = len(it.positions)
             mine = groups[idx:idx + n]
-            if it.at and mine and (mine[0][0].x, mine[-1][0].x) != it.at:
-                self.err(it.line, "%s: the item's rows run %d..%d, not %d..%d" %
-                         ((label, mine[0][0].x, mine[-1][0].x) + it.at))
+            if it.at and mine and any(want is not None and have != want for have, want in
+                                      zip((mine[0][0].x, mine[-1][0].x), it.at)):
+                self.err(it.line, "%s: the item's rows run %d..%d, not %s..%s" %
+                         ((label, mine[0][0].x, mine[-1][0].x) + tuple("" if v is None else v for v in it.at)))
             for spec_pos, g in zip(it.positions, mine):
                 for sp, r in zip(spec_pos, g):
                     if sp.kind is not r.kind or not sp.height.allows(r.y):
@@ -473,13 +487,16 @@ class Checker:
             if mine:
                 spans[id(it)] = (mine[0][0].x, mine[-1][0].x)
             idx += n
+        stray = [r for r in among_rows if id(r) not in claimed]
+        if stray:
+            self.err(st.line, "%s: rows %s stand among no run" % (label, stray))
         if st.spacing:
             gap, line = st.spacing
             ds = gaps_of([r.x for r in all_rows])
             bad = [d for d in ds if not gap.allows(d)]
             if bad:
                 self.err(line, "%s: gaps %s outside %s" % (label, bad, gap))
-            elif ds and gap.kind == "range" and (min(ds) != gap.lo or max(ds) != gap.hi):
+            elif ds and gap.kind == "range" and st.spacing_attained and (min(ds) != gap.lo or max(ds) != gap.hi):
                 self.err(line, "%s: gaps run %d..%d, not %s" % (label, min(ds), max(ds), gap))
         for name, lo, hi, line in st.spans:
             e = in_range([r.y for r in all_rows if r.kind.name == name], lo, hi)
