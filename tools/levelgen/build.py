@@ -465,6 +465,13 @@ class Path:
         right = self.order[j] if j < len(self.order) else None
         return left, right
 
+    def snapshot(self):
+        return dict(self.cols), list(self.order), set(self.fixed), list(self.locked)
+
+    def restore(self, snap):
+        self.cols, self.order = dict(snap[0]), list(snap[1])
+        self.fixed, self.locked = set(snap[2]), list(snap[3])
+
     def put(self, c, y):
         if c not in self.cols:
             bisect.insort(self.order, c)
@@ -792,6 +799,12 @@ def build_path(o, rows, rng):
     for x, t in candy_targets(o):
         if not exact_at(p, x, t):
             raise Retry("no pair of points lays the candy at mark %d at y %s" % (x, t))
+    from validate import turns_of
+    # When the rows alone make the path turn more often than stated, it turns as seldom as
+    # they allow, and each extreme goes where it adds the fewest turns.
+    fewest = o.turns is not None and turns_of(p.pts()) > o.turns
+    if fewest:
+        straighten(p, o.turns)
     # The stated extremes, reached at a row where the window allows.
     targets = []
     for role, (lo, hi, _) in o.clear.items():
@@ -815,6 +828,8 @@ def build_path(o, rows, rng):
     targets = [[(x, y, -1e9, 1e9)] for x, y, _ in o.reaches] + targets
     for cands in targets:
         cands = [cd for cd in cands if cd[2] - 1e-9 <= cd[1] <= cd[3] + 1e-9]
+        if p.rare_only:
+            cands = [cd for cd in cands if cd[1] not in p.rare]
         met = [x for x, v, _, _ in cands if p.y_at_col(x) is not None and abs(p.y_at_col(x) - v) <= 0.5]
         if met:
             # Already reached: keep it so, with points of its own when the segment that
@@ -831,10 +846,19 @@ def build_path(o, rows, rng):
             continue
         rng.shuffle(cands)
         ok = False
+        if fewest:
+            scored = []
+            for x, v, _, _ in cands[:12]:
+                snap = p.snapshot()
+                p.allow_rare = not p.rare_only
+                if attain(p, x, v):
+                    scored.append((turns_of(p.pts()), len(scored), x, v))
+                p.allow_rare = False
+                p.restore(snap)
+            cands = [(x, v, 0, 0) for _, _, x, v in sorted(scored)]
         for x, v, _, _ in cands[:12]:
-            # A stated extreme may stand at a counted height; with visits counted exactly
-            # (visits ... only) no other point goes there.
-            p.allow_rare = not p.rare_only or v in p.rare
+            # A stated extreme may stand at a counted height, but for visits ... only.
+            p.allow_rare = not p.rare_only
             ok = attain(p, x, v)
             p.allow_rare = False
             if ok:
@@ -859,6 +883,9 @@ def build_path(o, rows, rng):
         if (x0, x1) not in o.zigzag_points:
             zigzag(p, col_of(x0), col_of(x1), lo, hi, o.points)
     count = o.points - len(o.repeats)  # a repeated point stands once in p
+    from validate import turns_of
+    if o.turns is not None and turns_of(p.pts()) > o.turns:
+        straighten(p, o.turns)
     if len(p.cols) > count:
         raise Retry("more points needed than the count: %d" % len(p.cols))
     fill(p, count)
@@ -889,6 +916,73 @@ def level_points(p, x0, x1, n):
     if need > 0:
         raise Retry("the level stretch %d..%d cannot hold %d points" % (x0, x1, n))
     p.locked.append((c0, c1))
+
+
+def straighten(p, want):
+    """Where meeting the rows left the path turning more often than stated, the heights of
+    the points that nothing holds are chosen again, by a search over the points in order
+    that turns as seldom as the rows' windows allow. Held are the fixed points, the points
+    of locked spans (zigzags, level stretches, reached heights), the path's extremes and the
+    counted heights; no level segment comes of it outside the level stretches."""
+    from validate import turns_of
+    held = set(p.fixed) | {p.order[0], p.order[-1]}
+    for a, b in p.locked:
+        held.update(c for c in p.order if a <= c <= b)
+    held.update(c for c in p.order if p.cols[c] in (p.ylo, p.yhi) or p.cols[c] in p.rare)
+    order = p.order
+    ys_free = [y for y in YS if p.ylo <= y <= p.yhi and y not in p.rare and y not in (p.ylo, p.yhi)]
+
+    def options(c):
+        if c in held:
+            return [p.cols[c]]
+        wins = [p.rows[k][2:] for k in p.row_at.get(c, ())]
+        lo = max([w[0] for w in wins], default=-1e9)
+        hi = min([w[1] for w in wins], default=1e9)
+        return [y for y in ys_free if lo - 1e-9 <= y <= hi + 1e-9 and
+                all(not (ka < c < kb) or klo <= y <= khi for ka, kb, klo, khi in p.keeps)]
+
+    def seg_ok(a, ya, b, yb):
+        if ya == yb and not p.in_flat(a, b):
+            return False
+        if not p.segment_ok(a, ya, b, yb) or math.hypot(GX(b) - GX(a), yb - ya) < p.seg_min:
+            return False
+        i = bisect.bisect_right(p.row_cols, a)
+        while i < len(p.row_cols) and p.row_cols[i] < b:
+            rc = p.row_cols[i]
+            v = ya + (GX(rc) - GX(a)) * (yb - ya) / (GX(b) - GX(a))
+            for k in p.row_at[rc]:
+                if not p.rows[k][2] - 1e-9 <= v <= p.rows[k][3] + 1e-9:
+                    return False
+            i += 1
+        return True
+
+    # best[(y, sign)] = (turns, back pointer) for the points so far
+    best = {(y, 0): (0, None) for y in options(order[0])}
+    trail = [best]
+    for a, b in zip(order, order[1:]):
+        nxt = {}
+        for yb in options(b):
+            for (ya, sg), (t, _) in best.items():
+                if not seg_ok(a, ya, b, yb):
+                    continue
+                s2 = sg if yb == ya else (1 if yb > ya else -1)
+                t2 = t + (1 if sg and s2 != sg else 0)
+                key = (yb, s2)
+                if key not in nxt or t2 < nxt[key][0]:
+                    nxt[key] = (t2, (ya, sg))
+        if not nxt:
+            return
+        best = nxt
+        trail.append(best)
+    key = min(best, key=lambda k: best[k][0])
+    if best[key][0] >= turns_of(p.pts()):
+        return
+    ys = []
+    for level in range(len(trail) - 1, -1, -1):
+        ys.append(key[0])
+        key = trail[level][key][1]
+    for c, y in zip(order, reversed(ys)):
+        p.cols[c] = y
 
 
 def visits(p, y):
@@ -1330,8 +1424,11 @@ class Zigzag:
         cost += (min(ys) != self.lo) * 3 + (max(ys) != self.hi) * 3
         signs = [1 if b > a else -1 for a, b in zip(ys, ys[1:]) if b != a]
         turns = sum(1 for a, b in zip(signs, signs[1:]) if a != b)
-        if turns < len(pts) * 2 // 3:
-            cost += (len(pts) * 2 // 3 - turns) * 2
+        need = len(pts) // 2  # most points turn: at least half of them
+        if turns < need:
+            cost += (need - turns) * 2
+        elif o.turns is not None:
+            cost += (turns - need) * 0.5  # the path's turns are counted: no more than needed
 
         def at(x):
             j = bisect.bisect_left(xs, x)

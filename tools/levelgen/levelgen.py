@@ -33,6 +33,10 @@ def heading(o, seed):
     if o.full:
         return ("Level %d, given in full: every row and point is pinned (!).\n"
                 "Made by tools/levelgen from %s (seed %d); do not edit by hand." % (o.n, src, seed))
+    if o.derive:
+        return ("Level %d: level %d's rows and points, each group of rows of one distance in\n"
+                "reverse order. Made by tools/levelgen from %s and\n"
+                "levels/data/lev%d.txt (seed %d); do not edit by hand." % (o.n, o.derive[0], src, o.derive[0], seed))
     return ("Level %d. Rows and points marked ! are fixed by the level's design; the others were\n"
             "placed by tools/levelgen from %s (seed %d); do not edit by hand." % (o.n, src, seed))
 
@@ -135,7 +139,7 @@ def main(argv=None):
             if not bad:
                 print("level %d: ok" % n)
         else:
-            lv, errs = generate(o, worlds, o.seed, 1 if o.full else a.seeds)
+            lv, errs = generate(o, worlds, o.seed, 1 if o.full or o.derive else a.seeds)
             if lv is None:
                 print("level %d: no seed from %d to %d works%s" % (n, o.seed, o.seed + a.seeds - 1,
                                                                   "; the last try:" if errs else ""))

@@ -3,6 +3,7 @@
 Readers here are strict: the first fault raises Fault with the file, the line and the reason,
 and nothing half-read is returned.
 """
+import functools
 import math
 import os
 import re
@@ -30,6 +31,7 @@ def rnd(v):
     return math.floor(v + 0.5)
 
 
+@functools.lru_cache(maxsize=None)
 def GX(m):
     """x of grid column m (column 0 is x 1444)."""
     return rnd((13000 + 320 * m) / 9)

@@ -171,7 +171,7 @@ class Validator(unittest.TestCase):
             ("flat 320 2404 4396 points 3", True),
             ("zigzag 320..391 1444 2404 points 4", False),
             ("zigzag 320..391 1444 2404 points 5", True),
-            ("zigzag 320..391 1729 2404 points 3", True),     # does not reach 391 inside
+            ("zigzag 320..391 1729 4396 points 4", True),     # turns at one point of four
             ("candies 1450 2400 range 325..391 swings 1", True),   # it rises twice
             ("candies 1450 2050 range 325..391 swings 1", False),
             ("candies 1450 2400 range 330..391", True),

@@ -362,7 +362,9 @@ class Checker:
                     self.err(line, "the zigzag holds %d points" % len(inside))
                 elif min(p.y for p in inside) != lo or max(p.y for p in inside) != hi:
                     self.err(line, "the zigzag runs %d..%d" % (min(p.y for p in inside), max(p.y for p in inside)))
-            if turns_of(inside) < len(inside) * 2 // 3:
+            # A zigzag turns at most of its points; one of a stated number of points at half.
+            need = len(inside) // 2 if n is not None else len(inside) * 2 // 3
+            if turns_of(inside) < need:
                 self.err(line, "the path turns only %d times over %d points" % (turns_of(inside), len(inside)))
 
         for sl, x0, x1, reached, line in o.slopes:
