@@ -1331,6 +1331,23 @@ def make(o, worlds, seed):
 # ---------------------------------------------------------------------------------------
 # Dense zigzags of a stated number of points
 
+def swing_sizes(ys):
+    """How far each maximal run up or down of a series of heights goes."""
+    out, start, sign = [], 0, 0
+    for i in range(1, len(ys)):
+        d = ys[i] - ys[i - 1]
+        if abs(d) <= 1e-9:
+            continue
+        sg = 1 if d > 0 else -1
+        if sign and sg != sign:
+            out.append(abs(ys[i - 1] - ys[start]))
+            start = i - 1
+        sign = sg
+    if sign:
+        out.append(abs(ys[-1] - ys[start]))
+    return out
+
+
 class Zigzag:
     """The points of a dense zigzag from x0 to x1 with n points (a repeated point counted
     twice), inside lo..hi and reaching both: columns drawn within the stated steps, then a
@@ -1462,6 +1479,9 @@ class Zigzag:
                 if "swings" in f:
                     r, fl = swings_of(vals)
                     cost += (abs(r - f["swings"]) + abs(fl - f["swings"])) * 3
+                    if r + fl > 2 * f["swings"]:
+                        # the smallest swings, which are the ones to smooth away
+                        cost += sum(sorted(swing_sizes(vals))[:r + fl - 2 * f["swings"]]) / 30
                 if "step-max" in f:
                     d = max(abs(v2 - v1) for v1, v2 in zip(vals, vals[1:]))
                     cost += max(0, abs(d - f["step-max"]) - 1) / 10
@@ -1492,14 +1512,27 @@ class Zigzag:
 
         cur = self.cost(pts_of(state))
         temp = 2.0
-        for it in range(40000):
+        best, since, best_state = cur, 0, dict(state)
+        idx = {y: i for i, y in enumerate(self.ys)}
+        for it in range(150000):
             if cur == 0:
                 break
+            since += 1
+            if since > 15000:
+                # stuck: warm up again from the best state so far
+                temp, since, state, cur = 2.0, 0, dict(best_state), best
+                free = sorted(c for c in state if c not in fixed)
             new = dict(state)
             r = rng.random()
-            if r < 0.7 or not free:
+            if r < 0.4 or not free:
                 c = rng.choice(free + movable_ends)
                 new[c] = rng.choice(self.ys)
+            elif r < 0.65:
+                c = rng.choice(free + movable_ends)
+                i = idx[new[c]] + rng.choice((-2, -1, 1, 2))
+                if not 0 <= i < len(self.ys):
+                    continue
+                new[c] = self.ys[i]
             else:
                 i = rng.randrange(len(free))
                 c = free[i]
@@ -1512,6 +1545,8 @@ class Zigzag:
             if val <= cur or rng.random() < math.exp((cur - val) / temp):
                 state, cur = new, val
                 free = sorted(c for c in state if c not in fixed)
+                if cur < best:
+                    best, since, best_state = cur, 0, dict(state)
             temp = max(0.05, temp * 0.9998)
         if cur > 0:
             raise Retry("zigzag %d..%d: the search ends %.2f away" % (self.x0, self.x1, cur))
