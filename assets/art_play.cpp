@@ -197,7 +197,7 @@ struct WallLook {
 const WallLook kWallLooks[5] = {
     {{255, 120, 170, 255}, {255, 230, 240, 255}, {200, 60, 110, 255}, {255, 255, 255, 255}},  // sweets
     {{120, 200, 255, 255}, {230, 250, 255, 255}, {60, 120, 200, 255}, {255, 255, 255, 255}},  // ice
-    {{150, 120, 90, 255}, {210, 190, 150, 255}, {90, 70, 50, 255}, {110, 180, 70, 255}},      // stone
+    {{120, 145, 180, 255}, {205, 225, 245, 255}, {70, 90, 125, 255}, {250, 253, 255, 255}},   // frozen stone
     {{120, 60, 50, 255}, {255, 150, 60, 255}, {60, 30, 30, 255}, {255, 90, 30, 255}},         // lava
     {{170, 110, 230, 255}, {240, 210, 255, 255}, {100, 50, 160, 255}, {120, 255, 230, 255}},  // crystal
 };
@@ -230,8 +230,12 @@ void paint_wall(Canvas& c, int world) {
         break;
     }
   }
-  // The cap facing the course.
+  // The cap facing the course; on the frozen stone a cap of snow that runs over its edge.
   p.fill_round_rect(4, 0, kWallW - 4, 34, 16, look.cap);
+  if (world == 2) {
+    const double lumps[4][2] = {{26, 12}, {62, 16}, {96, 10}, {122, 13}};
+    for (const auto& l : lumps) p.fill_circle(l[0], 30, l[1], look.cap);
+  }
   p.gradient_v(8, 2, kWallW - 8, 16, {255, 255, 255, 220}, look.cap);
   finish_part(c, p);
   c.fill_ellipse(34, 10, 14, 4, {255, 255, 255, 180});
