@@ -133,6 +133,8 @@ def main(argv=None):
                     bad = True
                     continue
                 errs = runner.compare(lv, worlds, want, made)
+                if "first-pickup" in o.runner:
+                    errs += runner.compare_first_pickup(want, made, int(o.runner["first-pickup"][0]["candy"]))
                 for e in errs:
                     print("level %d, headless run: %s" % (n, e))
                 bad = bad or bool(errs)

@@ -106,3 +106,14 @@ def compare(lv, worlds, want, made):
     if len(ends) != 1 or ends[0].step != want.end.step:
         errs.append("end object %s, the data gives %s" % (ends, want.end))
     return errs
+
+
+def compare_first_pickup(want, made, n):
+    """The real run's first pickup: made with the n-th candy, in its step, on it."""
+    if len(want.candies) < n:
+        return ["the data lays %d candies, fewer than %d" % (len(want.candies), n)]
+    c = want.candies[n - 1]
+    firsts = [m for m in made if m.kind.startswith("bon")][:1]
+    if not firsts or firsts[0].step != c.step or firsts[0].x != c.x or abs(firsts[0].y - c.y) > 0.006:
+        return ["first pickup %s, the data gives candy %d: %s" % (firsts[0] if firsts else None, n, c)]
+    return []
