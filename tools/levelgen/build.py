@@ -116,6 +116,21 @@ class Placer:
                 pinned_at[i + len(it.positions) - 1] = col_of(it.at[1])
             i += len(it.positions)
 
+        # The rows among a run that the outline tells: the run's positions around them must
+        # hold them between.
+        before, beyond = {}, {}  # position -> a column it must stand before / beyond
+        starts = {id(it): i for i, it in self.item_spans(st)}
+        for it in st.amongs():
+            kinds = {sp.kind.name for pos in it.positions for sp in pos}
+            tc = [c for c in self.tells if c_first <= c <= c_last and
+                  any(k.name in kinds for k, _, _ in self.tells[c])]
+            if not tc:
+                continue
+            a = starts[id(it.host)] + (it.after - 1 if it.after else 0)
+            b = starts[id(it.host)] + (it.after if it.after else len(it.host.positions) - 1)
+            before[a] = min(before.get(a, 10 ** 9), min(tc))
+            beyond[b] = max(beyond.get(b, -1), max(tc))
+
         def fit(i, c):
             if (i, c) not in fits:
                 # A column shared by a row of the stretch's own kinds and a row among them
@@ -123,7 +138,7 @@ class Placer:
                 t = self.tells.get(c, ())
                 mixed = any(k.name in main_kinds for k, _, _ in t) and any(k.name not in main_kinds for k, _, _ in t)
                 fits[(i, c)] = self.tell_fits(c, positions[i], main_kinds if mixed else None) is not None \
-                    and pinned_at.get(i, c) == c
+                    and pinned_at.get(i, c) == c and c <= before.get(i, 10 ** 9) and c >= beyond.get(i, -1)
             return fits[(i, c)]
 
         sp_lo, sp_hi = st.spacing[0].bounds() if st.spacing else (1, 10 ** 6)
@@ -202,6 +217,8 @@ class Placer:
             a, b = cols[start], cols[start + len(it.host.positions) - 1]
             if it.at:  # only inside X0..X1 (a narrower window: a and b stand just outside it)
                 a, b = max(a, col_of(it.at[0]) - 1), min(b, col_of(it.at[1]) + 1)
+            if it.after:  # between the run's K-th and K+1-th positions
+                a, b = cols[start + it.after - 1], cols[start + it.after]
             kinds = {sp.kind.name for pos in it.positions for sp in pos}
             # A telling row of the among kind may share a distance with a row of the run.
             chosen = [c for c in self.tells if a < c < b and c not in taken and
@@ -255,10 +272,17 @@ def windows_for(o, kind, y, st, x=None, hints=False):
     lo, hi = o.path_y if o.path_y else (0, 782)
     if kind.role in o.clear:
         clo, chi, _ = o.clear[kind.role]
+        slack = 0 if kind.role in o.clear_whole else 0.5
         if kind.role == "bottom":
-            lo, hi = max(lo, y - chi - 0.5), min(hi, y - clo + 0.5)
+            lo, hi = max(lo, y - chi - slack), min(hi, y - clo + slack)
         else:
-            lo, hi = max(lo, y + clo - 0.5), min(hi, y + chi + 0.5)
+            lo, hi = max(lo, y + clo - slack), min(hi, y + chi + slack)
+    if kind.role in o.clear_over:
+        d = o.clear_over[kind.role][0] + 0.01
+        if kind.role == "bottom":
+            hi = min(hi, y - d)
+        else:
+            lo = max(lo, y + d)
     if kind.name in o.offsets:
         a, b, _ = o.offsets[kind.name]
         lo, hi = max(lo, y + a), min(hi, y + b)
@@ -277,6 +301,9 @@ def windows_for(o, kind, y, st, x=None, hints=False):
         for px, py, _ in o.tell_points:
             if px == x:
                 lo, hi = max(lo, py - 0.5), min(hi, py + 0.5)
+        for px, plo, phi, _ in o.vias:
+            if px == x:
+                lo, hi = max(lo, plo - 0.5), min(hi, phi + 0.5)
     if st is not None:
         for wnd in st.windows:
             if x is None and wnd.span is not None:
@@ -284,6 +311,14 @@ def windows_for(o, kind, y, st, x=None, hints=False):
             if wnd.applies(_At(kind, y, x if x is not None else 0)):
                 lo, hi = max(lo, wnd.lo - 0.5), min(hi, wnd.hi + 0.5)
     return lo, hi
+
+
+def leg_fits(o, x, lo, hi):
+    """Whether the path of a stated leg over x (which nothing changes) lies inside lo..hi."""
+    for x0, y0, x1, y1, _ in o.legs:
+        if x0 < x < x1 and not lo - 1e-9 <= y0 + (x - x0) * (y1 - y0) / (x1 - x0) <= hi + 1e-9:
+            return False
+    return True
 
 
 def assign_heights(o, placed, rng):
@@ -328,8 +363,11 @@ def assign_heights(o, placed, rng):
             for (sp, _), y in zip(specs, combo):
                 wa, wb = windows_for(o, sp.kind, y, st, GX(c), hints=True)
                 a, b = max(a, wa), min(b, wb)
-            if not any(a <= y <= b for y in YS) and b - a < 8 and not any(rx == GX(c) for rx, _, _ in o.reaches):
-                continue  # leave the path a grid height to stand at
+            if not any(a <= y <= b for y in YS) and b - a < 8 and not any(rx == GX(c) for rx, _, _ in o.reaches) \
+                    and (b < a or any(len(ch) > 1 for ch in choices)):
+                continue  # leave the path a grid height to stand at, where the heights are free
+            if not leg_fits(o, GX(c), a, b):
+                continue
             need = {}
             for (sp, forced), y in zip(specs, combo):
                 if forced is None and not sp.height.fixed and sp.kind.name in pools:
@@ -401,7 +439,7 @@ def reach_ends(o, placed, result, rng, members, lo, hi):
             for (sp2, _), y in zip(specs, ys):
                 wa, wb = windows_for(o, sp2.kind, y, st, GX(c), hints=True)
                 a, b = max(a, wa), min(b, wb)
-            if any(a <= y <= b for y in YS):
+            if any(a <= y <= b for y in YS) and leg_fits(o, GX(c), a, b):
                 cands.append((i, j))
         if cands:
             i, j = rng.choice(cands)
@@ -456,6 +494,14 @@ class Path:
         a, b = o[j - 1], o[j]
         xa, xb = GX(a), GX(b)
         return self.cols[a] + (x - xa) * (self.cols[b] - self.cols[a]) / (xb - xa)
+
+    def y_at_col_exact(self, x):
+        """The polyline's y at any distance x (not only a grid x)."""
+        j = bisect.bisect_left([GX(c) for c in self.order], x)
+        if j < len(self.order) and GX(self.order[j]) == x:
+            return self.cols[self.order[j]]
+        a, b = self.order[j - 1], self.order[j]
+        return self.cols[a] + (x - GX(a)) * (self.cols[b] - self.cols[a]) / (GX(b) - GX(a))
 
     def neighbours(self, c):
         j = bisect.bisect_left(self.order, c)
@@ -573,8 +619,13 @@ class Path:
         return any(fa <= a and b <= fb for fa, fb, _ in self.flats)
 
 
-def attain(p, x, t):
-    """Makes the path's y at distance x come within 0.5 of t: a point at x when it can, else
+class Targets(list):
+    """Spots of which one must bring the path within `tol` of its height there."""
+    tol = 0.49
+
+
+def attain(p, x, t, tol=0.5):
+    """Makes the path's y at distance x come within tol of t: a point at x when it can, else
     one or two points around it. The points it places stay, and no later point goes between
     them."""
     c = col_of(x)
@@ -600,7 +651,7 @@ def attain(p, x, t):
             else:
                 continue
             v = ya + (x - xa) * (yb - ya) / (xb - xa)
-            if abs(v - t) <= 0.5:
+            if abs(v - t) <= tol:
                 cands.append(((cc, y),))
     for c1 in range(lo_c, c):
         for c2 in range(c + 1, hi_c + 1):
@@ -608,12 +659,12 @@ def attain(p, x, t):
                 # y2 from the line through (c1, y1) that meets t at x
                 for y2 in ys:
                     v = y1 + (x - GX(c1)) * (y2 - y1) / (GX(c2) - GX(c1))
-                    if abs(v - t) <= 0.5:
+                    if abs(v - t) <= tol:
                         cands.append(((c1, y1), (c2, y2)))
     p.rng.shuffle(cands)
     cands.sort(key=len)
     for cand in cands[:300]:
-        if put_many_holding(p, list(cand), fix=True, keep_x=x, keep_t=t):
+        if put_many_holding(p, list(cand), fix=True, keep_x=x, keep_t=t, keep_tol=tol):
             a, b = min(cc for cc, _ in cand), max(cc for cc, _ in cand)
             l2 = a if a < c else p.neighbours(a)[0]
             r2 = b if b > c else p.neighbours(b)[1]
@@ -661,7 +712,7 @@ def put_holding(p, c, y, fix=False):
     return put_many_holding(p, [(c, y)], fix)
 
 
-def put_many_holding(p, pts, fix=False, keep_x=None, keep_t=None, keep_lo=None, keep_hi=None):
+def put_many_holding(p, pts, fix=False, keep_x=None, keep_t=None, keep_lo=None, keep_hi=None, keep_tol=0.5):
     """Puts points; where that swings the path out of a row's window, holds the path at
     those rows with points of their own, near where it ran before (never between the new
     points). With keep_x the path's y there must stay within 0.5 of keep_t. Undoes it all
@@ -682,7 +733,7 @@ def put_many_holding(p, pts, fix=False, keep_x=None, keep_t=None, keep_lo=None, 
         if keep_x is not None:
             v = p.y_at_col(keep_x)
             if keep_t is not None:
-                keep_lo, keep_hi = keep_t - 0.5, keep_t + 0.5
+                keep_lo, keep_hi = keep_t - keep_tol, keep_t + keep_tol
             if v is None or not keep_lo - 1e-9 <= v <= keep_hi + 1e-9:
                 break
         bad = set()
@@ -745,6 +796,14 @@ def build_path(o, rows, rng):
             p.put(col_of(x), y)
             p.fixed.add(col_of(x))
         p.locked.append((col_of(x0), col_of(x1)))
+    for x, lo, hi, _ in o.vias:
+        c = col_of(x)
+        ys = [y for y in YS if lo <= y <= hi and p.ylo <= y <= p.yhi and
+              all(p.rows[k][2] - 1e-9 <= y <= p.rows[k][3] + 1e-9 for k in p.row_at.get(c, ()))]
+        if not ys:
+            raise Retry("no height for the point at %d" % x)
+        p.put(c, rng.choice(ys))
+        p.fixed.add(c)
     c0, c1 = col_of(o.path_x[0]), col_of(o.path_x[1])
     if c0 is None or c1 is None:
         raise Retry("the path's ends are off the grid")
@@ -810,9 +869,11 @@ def build_path(o, rows, rng):
     for role, (lo, hi, _) in o.clear.items():
         if not o.clear_attained[role]:
             continue
-        for t in (lo, hi):
+        whole = role in o.clear_whole
+        for t in ((lo + 0.5, hi - 0.5) if whole else (lo, hi)):
             cands = [(r, rlo, rhi) for r, st, rlo, rhi in rows if r.role == role]
-            targets.append(([(r.x, r.y - t if role == "bottom" else r.y + t, rlo, rhi) for r, rlo, rhi in cands]))
+            tg = Targets if whole else list
+            targets.append(tg([(r.x, r.y - t if role == "bottom" else r.y + t, rlo, rhi) for r, rlo, rhi in cands]))
     for name, (lo, hi, _) in o.offsets.items():
         if not o.offset_attained[name]:
             continue
@@ -827,10 +888,11 @@ def build_path(o, rows, rng):
     rng.shuffle(targets)
     targets = [[(x, y, -1e9, 1e9)] for x, y, _ in o.reaches] + targets
     for cands in targets:
+        tol = cands.tol if isinstance(cands, Targets) else 0.5
         cands = [cd for cd in cands if cd[2] - 1e-9 <= cd[1] <= cd[3] + 1e-9]
         if p.rare_only:
             cands = [cd for cd in cands if cd[1] not in p.rare]
-        met = [x for x, v, _, _ in cands if p.y_at_col(x) is not None and abs(p.y_at_col(x) - v) <= 0.5]
+        met = [x for x, v, _, _ in cands if p.y_at_col(x) is not None and abs(p.y_at_col(x) - v) <= tol]
         if met:
             # Already reached: keep it so, with points of its own when the segment that
             # gives it is long, else by letting no point into that segment.
@@ -841,7 +903,7 @@ def build_path(o, rows, rng):
                 continue
             left, right = p.neighbours(c)
             v = [cd[1] for cd in cands if cd[0] == x][0]
-            if right - left <= 8 or not attain(p, x, v):
+            if right - left <= 8 or not attain(p, x, v, tol):
                 p.locked.append((left, right))
             continue
         rng.shuffle(cands)
@@ -851,7 +913,7 @@ def build_path(o, rows, rng):
             for x, v, _, _ in cands[:12]:
                 snap = p.snapshot()
                 p.allow_rare = not p.rare_only
-                if attain(p, x, v):
+                if attain(p, x, v, tol):
                     scored.append((turns_of(p.pts()), len(scored), x, v))
                 p.allow_rare = False
                 p.restore(snap)
@@ -859,7 +921,7 @@ def build_path(o, rows, rng):
         for x, v, _, _ in cands[:12]:
             # A stated extreme may stand at a counted height, but for visits ... only.
             p.allow_rare = not p.rare_only
-            ok = attain(p, x, v)
+            ok = attain(p, x, v, tol)
             p.allow_rare = False
             if ok:
                 break
@@ -891,7 +953,75 @@ def build_path(o, rows, rng):
     fill(p, count)
     if len(p.cols) != count:
         raise Retry("the filler stopped at %d points" % len(p.cols))
+    tune_candies(p, o)
     return p
+
+
+def tune_candies(p, o):
+    """Brings the candies' stated mean height and their count inside a band true: free points
+    move one grid step at a time, each keeping its place in the path's rises and falls (so
+    that the turns stay as they are) and every window that holds there."""
+    facts = [(x0, x1, f) for x0, x1, f, _ in o.candy_facts if "mean" in f or "in" in f]
+    if not facts:
+        return
+    first, last = GX(p.order[0]), GX(p.order[-1])
+    marks = [m for m in range(1450, last, 100) if first < m < last]
+    pts = p.pts()
+    ys = {m: path_at(pts, m) for m in marks}
+
+    def cost():
+        total = 0.0
+        for x0, x1, f in facts:
+            vals = [ys[m] for m in marks if x0 <= m <= x1]
+            if not vals:
+                continue
+            if "mean" in f:
+                total += max(0.0, abs(sum(vals) / len(vals) - f["mean"]) - 0.4) * 10
+            if "in" in f:
+                lo, hi, n = f["in"]
+                total += abs(sum(1 for v in vals if lo <= v <= hi) - n)
+                total += sum(1 for v in vals if lo - 1 < v < lo or hi < v < hi + 1)
+        return total
+
+    def local(c):
+        left, right = p.neighbours(c)
+        a = GX(left) if left is not None else first
+        b = GX(right) if right is not None else last
+        return [m for m in marks if a < m < b], left, right
+
+    edges = set(o.path_y) | {e for lo, hi, _, _, _ in o.betweens for e in (lo, hi)}
+    free = [c for c in p.order if c not in p.fixed and p.cols[c] not in edges and
+            not any(a < c < b for a, b in p.locked)]
+    cur = cost()
+    tries = 0
+    while cur > 0 and tries < 20000 and free:
+        tries += 1
+        c = p.rng.choice(free)
+        ms, left, right = local(c)
+        if left is None or right is None or not ms:
+            continue
+        y0, ya, yb = p.cols[c], p.cols[left], p.cols[right]
+        j = YS.index(y0)
+        y = YS[j + p.rng.choice((-1, 1))] if 0 < j < len(YS) - 1 else None
+        if y is None or y in edges:
+            continue
+        # The point keeps its place in the rises and falls.
+        if (y - ya) * (y0 - ya) <= 0 or (y - yb) * (y0 - yb) <= 0:
+            continue
+        p.remove(c)
+        if not p.try_put(c, y):
+            p.put(c, y0)
+            continue
+        old = {m: ys[m] for m in ms}
+        for m in ms:
+            ys[m] = p.y_at_col_exact(m)
+        new = cost()
+        if new <= cur:
+            cur = new
+        else:
+            p.remove(c)
+            p.put(c, y0)
+            ys.update(old)
 
 
 def level_points(p, x0, x1, n):
@@ -1007,7 +1137,10 @@ def satisfy(p, r, lo, hi, v, upto):
         for y in ys[:6]:
             if put_holding(p, c, y):
                 return True
-        return near(p, r, lo, hi, c)
+        if near(p, r, lo, hi, c):
+            return True
+        # A window too narrow for a single point: two points around the row.
+        return hi - lo < 36 and attain(p, r.x, (lo + hi) / 2, (hi - lo) / 2 - 1e-6)
     finally:
         p.upto = None
 
@@ -1321,7 +1454,8 @@ def make(o, worlds, seed):
         windows.append((r, st, lo, hi))
     p = build_path(o, windows, rng)
     lv.rows = [r for r, _ in rows]
-    pinned = {col_of(x) for x, _, _ in o.tell_points} | {col_of(x) for _, x0, x1, _ in o.flats for x in (x0, x1)}
+    pinned = {col_of(x) for x, _, _ in o.tell_points} | {col_of(x) for _, x0, x1, _ in o.flats for x in (x0, x1)} \
+        | {col_of(x) for x0, _, x1, _, _ in o.legs for x in (x0, x1)}
     lv.points = []
     for c in p.order:
         lv.points += [Point(GX(c), p.cols[c], c in pinned)] * (2 if GX(c) in o.repeats else 1)

@@ -174,6 +174,12 @@ class Outline:
         self.flat_points = {}  # (x0, x1) -> points of the level stretch
         self.candy_facts = []  # (x0, x1, {what: value}, line): the candies laid in x0..x1
         self.derive = None  # (level, line): the data is that level's, equal-x groups reversed
+        self.clear_whole = set()  # roles whose clearance is stated in whole numbers (clear-whole)
+        self.clear_over = {}  # role -> (d, line): every clearance more than d
+        self.vias = []  # (x, lo, hi, line): a point the outline chooses at x, its y in lo..hi
+        self.swings = []  # (n, lo, hi, x0, x1, within Gap or None, line)
+        self.runs = {}  # role -> (link, [sizes], line): the walls' runs, each within link
+        self.wall_gaps = {}  # role -> (Gap, [extra gaps], line)
 
     def line_of(self, key):
         return self.facts.get(key, 0)
@@ -359,12 +365,18 @@ class Reader:
                     times = whole(f, line, n, "repeat", 1)
                 positions += [self.expand(line, self.specs(line, tok), 1)[0] for _ in range(times)]
         elif k == "among":
-            at = None
-            if len(w) >= 4 and w[-2] == "at":
-                at = parse_range(f, line, w[-1], "distances", grid_x=True)
+            at = after = None
+            while len(w) >= 4 and w[-2] in ("at", "after"):
+                if w[-2] == "at" and at is None:
+                    at = parse_range(f, line, w[-1], "distances", grid_x=True)
+                elif w[-2] == "after" and after is None:
+                    after = whole(f, line, w[-1], "position", 1)
+                else:
+                    raise self.fault(line, "%s given twice" % w[-2])
                 w = w[:-2]
             if len(w) < 2 or len(w) == 2 and w[1].isdigit():
-                raise self.fault(line, "among takes a count and KIND@HEIGHT, or KIND@HEIGHT words, and maybe at X0..X1")
+                raise self.fault(line, "among takes a count and KIND@HEIGHT, or KIND@HEIGHT words, and maybe at X0..X1 "
+                                       "or after K")
             # Several among lines may follow one run: they all stand inside it.
             host = [it for it in st.items if it.what != "gap"]
             while host and host[-1].what == "among":
@@ -379,12 +391,15 @@ class Reader:
                 positions = [self.expand(line, self.specs(line, tok), 1)[0] for tok in w[1:]]
                 if any(len(pos) > 1 for pos in positions):
                     raise self.fault(line, "the rows among a run stand at distances of their own")
+            if after is not None and after >= len(host[-1].positions):
+                raise self.fault(line, "after %d: the run has %d positions" % (after, len(host[-1].positions)))
             hosts = {sp.kind.name for pos in host[-1].positions for sp in pos}
             if any(sp.kind.name in hosts for pos in positions for sp in pos):
                 raise self.fault(line, "the rows among a run are of another kind than the run's")
             item = Item("among", positions, None, line)
             item.host = host[-1]
             item.at = at
+            item.after = after
             st.items.append(item)
             return
         elif k in ("spacing", "spacing-in"):
@@ -520,6 +535,58 @@ class Reader:
                 raise self.fault(line, "clearance of %s walls given twice" % w[1])
             o.clear[w[1]] = (number(f, line, w[2], "clearance"), number(f, line, w[3], "clearance"), line)
             o.clear_attained[w[1]] = k == "clear"
+        elif k == "clear-whole":
+            self.want(line, w, 4, "bottom or top and LO HI")
+            if w[1] not in ("bottom", "top"):
+                raise self.fault(line, "%s is measured from bottom or top walls" % k)
+            if w[1] in o.clear:
+                raise self.fault(line, "clearance of %s walls given twice" % w[1])
+            lo, hi = whole(f, line, w[2], "clearance"), whole(f, line, w[3], "clearance")
+            if hi < lo:
+                raise self.fault(line, "clear-whole %d %d runs backwards" % (lo, hi))
+            o.clear[w[1]] = (lo, hi, line)
+            o.clear_attained[w[1]] = True
+            o.clear_whole.add(w[1])
+        elif k == "clear-over":
+            self.want(line, w, 3, "bottom or top and D")
+            if w[1] not in ("bottom", "top"):
+                raise self.fault(line, "%s is measured from bottom or top walls" % k)
+            if w[1] in o.clear_over:
+                raise self.fault(line, "clear-over of %s walls given twice" % w[1])
+            o.clear_over[w[1]] = (number(f, line, w[2], "clearance"), line)
+        elif k == "via":
+            self.want(line, w, 3, "X and Y or LO..HI")
+            x = parse_x(f, line, w[1])
+            h = parse_y(f, line, w[2])
+            o.vias.append((x, h.lo, h.hi, line))
+        elif k == "swings":
+            # swings N LO..HI [X0 X1] [within D0..D1]
+            within = None
+            if len(w) >= 5 and w[-2] == "within":
+                within = parse_gap(f, line, w[-1])
+                w = w[:-2]
+            if len(w) not in (3, 5):
+                raise self.fault(line, "swings takes N, LO..HI, maybe X0 X1 and maybe within D0..D1")
+            n = whole(f, line, w[1], "swings", 1)
+            lo, hi = parse_range(f, line, w[2], "swing heights")
+            x0, x1 = (parse_x(f, line, w[3]), parse_x(f, line, w[4])) if len(w) == 5 else (None, None)
+            if x0 is not None and x1 <= x0:
+                raise self.fault(line, "swings %d %d runs backwards" % (x0, x1))
+            o.swings.append((n, lo, hi, x0, x1, within, line))
+        elif k == "runs":
+            # runs ROLE LINK N N ...: the walls of a role in runs, each within LINK of the one before
+            if len(w) < 4 or w[1] not in ("bottom", "top"):
+                raise self.fault(line, "runs takes bottom or top, the link distance and the runs' sizes")
+            if w[1] in o.runs:
+                raise self.fault(line, "runs of %s walls given twice" % w[1])
+            o.runs[w[1]] = (whole(f, line, w[2], "link", 1), [whole(f, line, v, "run", 1) for v in w[3:]], line)
+        elif k == "wall-gaps":
+            # wall-gaps ROLE G [also D D ...]
+            if len(w) < 3 or w[1] not in ("bottom", "top") or (len(w) > 3 and (w[3] != "also" or len(w) == 4)):
+                raise self.fault(line, "wall-gaps takes bottom or top, a spacing and maybe also D D ...")
+            if w[1] in o.wall_gaps:
+                raise self.fault(line, "wall-gaps of %s walls given twice" % w[1])
+            o.wall_gaps[w[1]] = (parse_gap(f, line, w[2]), [whole(f, line, v, "gap", 1) for v in w[4:]], line)
         elif k == "row-heights":
             self.want(line, w, 3, "LO HI")
             self.once(k, line)
@@ -648,16 +715,28 @@ class Reader:
             x0, x1 = (parse_x(f, line, w[2]), parse_x(f, line, w[3])) if len(w) == 4 else (None, None)
             o.steps.append((parse_gap(f, line, w[1]), x0, x1, line))
         elif k == "candies":
-            # candies X0 X1 [range LO..HI] [swings N] [step-max D]
-            if len(w) < 5 or len(w) % 2 == 0:
-                raise self.fault(line, "candies takes X0 X1 and range LO..HI, swings N or step-max D")
+            # candies X0 X1 [range LO..HI] [swings N] [step-max D] [mean M] [in LO..HI N]
+            if len(w) < 5:
+                raise self.fault(line, "candies takes X0 X1 and range LO..HI, swings N, step-max D, "
+                                       "mean M or in LO..HI N")
             x0, x1 = number(f, line, w[1], "distance"), number(f, line, w[2], "distance")
             facts = {}
-            for i in range(3, len(w), 2):
-                key, val = w[i], w[i + 1]
+            i = 3
+            while i < len(w):
+                key = w[i]
+                if i + 1 == len(w) or key == "in" and i + 2 == len(w):
+                    raise self.fault(line, "candies: %s takes a value" % key)
+                val = w[i + 1]
+                i += 2
                 if key in facts:
                     raise self.fault(line, "candies: %s given twice" % key)
-                if key == "range":
+                if key == "in":
+                    lo, hi = parse_range(f, line, val, "candy heights")
+                    facts[key] = (lo, hi, whole(f, line, w[i], "candies", 0))
+                    i += 1
+                elif key == "mean":
+                    facts[key] = number(f, line, val, "mean height")
+                elif key == "range":
                     facts[key] = parse_range(f, line, val, "candy heights")
                 elif key == "swings":
                     facts[key] = whole(f, line, val, "swings", 1)

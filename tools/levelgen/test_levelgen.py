@@ -352,6 +352,146 @@ runner candy 40 step 203 y 107
         self.assertTrue(all(71 <= p.y <= 213 for p in lv.points if 2831 <= p.x <= 8200))
 
 
+class WallsSwingsAndCandyStatistics(unittest.TestCase):
+    """Clearance in whole numbers, chosen points, swings, runs of walls, gaps between walls,
+    the candies' mean and band counts, rows among a run between two of its positions."""
+
+    ROWS = """level 7
+full
+rows 5
+points 5
+row 2440 604 bottom
+row 2440 71 top
+row 2582 213 vrag1
+row 2689 640 bottom
+row 3969 711 bottom
+point 1444 391
+point 1729 320
+point 2049 391
+point 2404 320
+point 5391 320
+"""
+
+    def errs(self, extra, text=FULL, data=FULL_DATA):
+        o = outline.read_outline("t.txt", WORLDS, text + extra + "\n")
+        return validate.check(o, lvdata.read_level("d.txt", WORLDS, data), WORLDS)
+
+    def test_statements_hold_and_refuse(self):
+        # At 2440 the path lies at 320: the bottom wall 284 below it, the top wall 249 above.
+        rows = lvdata.render_level(outline_level(self.ROWS), "")
+        for extra, text, bad in [
+            ("clear-whole bottom 284 284", FULL, False),
+            ("clear-whole bottom 283 284", FULL, True),       # the least is 284, not 283
+            ("clear-over top 248", FULL, False),
+            ("clear-over top 249", FULL, True),               # more than 249: 249 is not
+            ("via 2049 391", FULL, False),
+            ("via 2049 356..427", FULL, False),
+            ("via 2049 356", FULL, True),
+            ("swings 3 71..71", FULL, False),                 # three moves of 71, then level
+            ("swings 2 71..71", FULL, True),
+            ("swings 3 71..71 within 285..355", FULL, False),  # they take 285, 320 and 355
+            ("swings 3 71..71 within 285..320", FULL, True),
+            ("swings 1 71..71 1729 2404", FULL, True),         # two moves lie inside
+            ("candies 1450 4350 mean 333", FULL, False),       # the mean is 332.58
+            ("candies 1450 4350 mean 332", FULL, True),
+            ("candies 1450 4350 in 320..356 25", FULL, False),
+            ("candies 1450 4350 in 320..356 24", FULL, True),
+            ("candies 1450 4350 in 320..370 27", FULL, True),  # 370.8 lies within 1 of the edge
+            ("runs bottom 1000 2 1", self.ROWS, False),        # 2440, 2689; then 3969
+            ("runs bottom 1000 3", self.ROWS, True),
+            ("wall-gaps bottom 249 also 1280", self.ROWS, False),
+            ("wall-gaps bottom 249", self.ROWS, True),
+            ("wall-gaps bottom 249 also 1281", self.ROWS, True),
+        ]:
+            with self.subTest(extra):
+                data = rows if text is self.ROWS else FULL_DATA
+                errs = self.errs(extra, text, data)
+                self.assertEqual(bool(errs), bad, errs)
+                if bad:
+                    self.assertEqual({ln for ln, _ in errs}, {text.count("\n") + 1})
+
+    def test_rows_among_a_run(self):
+        text = """level 7
+rows 5
+points 2
+path-x 1444 4396
+path-y 320 391
+stretch 1 2440..3080
+run 3 wall1@604 gap 320
+%s
+"""
+        data = """level 7
+rows 5
+points 2
+row 2440 604 wall1
+row 2582 213 vrag1
+row 2760 604 wall1
+row 2938 320 vrag1
+row 3080 604 wall1
+point 1444 391
+point 4396 320
+"""
+        for among, bad in [
+            ("among vrag1@213 vrag1@320", False),
+            ("among vrag1@320 vrag1@213", True),               # not in this order
+            ("among 2 vrag1@213..320", False),
+            ("among 2 vrag1@213..320 after 1", True),          # 2938 lies after the second wall
+        ]:
+            with self.subTest(among):
+                o = outline.read_outline("t.txt", WORLDS, text % among)
+                errs = validate.check(o, lvdata.read_level("d.txt", WORLDS, data), WORLDS)
+                self.assertEqual(bool(errs), bad, errs)
+
+    def test_reader_refuses(self):
+        for bad, reason in [
+            ("clear-whole side 1 2", "measured from bottom or top"),
+            ("clear-whole top 300 299", "runs backwards"),
+            ("via 2049 390", "off the level grid"),
+            ("swings 3 71..71 within", "swings takes N"),
+            ("runs left 1000 3", "runs takes bottom or top"),
+            ("wall-gaps bottom 249 and 1280", "wall-gaps takes"),
+            ("candies 1450 4350 in 320..356", "takes a value"),
+        ]:
+            with self.subTest(bad):
+                with self.assertRaises(lvdata.Fault) as c:
+                    outline.read_outline("t.txt", WORLDS, FULL + bad + "\n")
+                self.assertIn(reason, c.exception.reason)
+        for bad, reason in [
+            ("run 2 bottom@604 gap 249\namong 1 vrag1@213 after 2", "the run has 2 positions"),
+            ("run 2 bottom@604 gap 249\namong 1 vrag1@213 after 1 after 1", "after given twice"),
+        ]:
+            with self.subTest(bad):
+                with self.assertRaises(lvdata.Fault) as c:
+                    outline.read_outline("t.txt", WORLDS, OUTLINE + bad + "\n")
+                self.assertIn(reason, c.exception.reason)
+
+    def test_generator_tunes_the_candies_mean(self):
+        text = """level 31
+rows 1
+points 14
+path-x 1444 9409
+path-y 142 569
+stretch 1 4004..4004
+seq wall7@782
+candies 1444 9409 mean 330
+"""
+        o = outline.read_outline("t.txt", WORLDS, text)
+        for seed in range(1, 30):
+            try:
+                lv = build.make(o, WORLDS, seed)
+            except build.Retry:
+                continue
+            if not validate.check(o, lv, WORLDS):
+                break
+        else:
+            self.fail("no seed makes the small level")
+
+
+def outline_level(text):
+    """The data of a level given in full in an outline."""
+    return build.make(outline.read_outline("t.txt", WORLDS, text), WORLDS, 1)
+
+
 class Generator(unittest.TestCase):
     def test_same_seed_same_level(self):
         o = outline.read_outline(lvdata.outline_file(4), WORLDS)

@@ -104,6 +104,63 @@ def swings_of(ys):
     return runs.count(-1), runs.count(1)
 
 
+def legs_of(pts):
+    """The path's moves between its turning points: (x0, y0, x1, y1) of each, a level run at
+    a turn belonging to neither move (the move leaves from its last point and arrives at
+    its first)."""
+    runs = []
+    for p in pts:
+        if runs and runs[-1][1] == p.y:
+            runs[-1][2] = p.x
+        else:
+            runs.append([p.x, p.y, p.x])
+    ext = [runs[0]]
+    for a, b, c in zip(runs, runs[1:], runs[2:]):
+        if (b[1] - a[1]) * (c[1] - b[1]) < 0:
+            ext.append(b)
+    if len(runs) > 1:
+        ext.append(runs[-1])
+    return [(a[2], a[1], b[0], b[1]) for a, b in zip(ext, ext[1:])]
+
+
+def runs_of(xs, link):
+    """Sizes of the runs of sorted distances, each within link of the one before."""
+    out = []
+    for a, b in zip([None] + xs, xs):
+        if a is None or b - a > link:
+            out.append(0)
+        out[-1] += 1
+    return out
+
+
+def whole_range(vals, lo, hi):
+    """vals stated in whole numbers: the least rounded down is lo, the greatest rounded up hi."""
+    if not vals:
+        return "none to measure"
+    mn, mx = min(vals), max(vals)
+    if math.floor(mn + 1e-9) != lo or math.ceil(mx - 1e-9) != hi:
+        return "runs %.2f..%.2f, not %s..%s in whole numbers" % (mn, mx, lo, hi)
+    return None
+
+
+def candy_mean_off(ys, m):
+    """The candies' mean height stated in whole numbers: it rounds to m."""
+    mean = sum(ys) / len(ys)
+    return None if abs(mean - m) < 0.5 else "lie at %.2f on average, not %s" % (mean, m)
+
+
+def candy_count_off(ys, lo, hi, n):
+    """Exactly n candies at lo..hi, and none within 1 outside its edges, so that the count
+    holds however a height is rounded."""
+    k = sum(1 for y in ys if lo <= y <= hi)
+    if k != n:
+        return "%d lie at %s..%s, not %d" % (k, lo, hi, n)
+    edge = [y for y in ys if lo - 1 < y < lo or hi < y < hi + 1]
+    if edge:
+        return "a candy lies at %.2f, within 1 of the band's edge" % edge[0]
+    return None
+
+
 def last_candy_mark(pts):
     last = pts[-1].x
     k = 0
@@ -247,9 +304,33 @@ class Checker:
             vals = [clearance(r, pts) for r in rows if r.role == role]
             if not vals and not o.clear_attained[role]:
                 continue
-            e = in_range(vals, lo, hi, o.clear_attained[role])
+            if role in o.clear_whole:
+                e = whole_range(vals, lo, hi)
+            else:
+                e = in_range(vals, lo, hi, o.clear_attained[role])
             if e:
                 self.err(line, "the path's clearance from %s walls %s" % (role, e))
+        for role, (d, line) in o.clear_over.items():
+            vals = [clearance(r, pts) for r in rows if r.role == role]
+            if vals and min(vals) <= d:
+                self.err(line, "the path comes %.2f from a %s wall, not more than %s" % (min(vals), role, d))
+        for role, (link, sizes, line) in o.runs.items():
+            have = runs_of(sorted({r.x for r in rows if r.role == role}), link)
+            if have != sizes:
+                self.err(line, "the %s walls run in %s" % (role, " ".join(map(str, have))))
+        for role, (gap, extra, line) in o.wall_gaps.items():
+            ds = gaps_of([r.x for r in rows if r.role == role])
+            rest = list(ds)
+            for d in extra:
+                if d in rest:
+                    rest.remove(d)
+                else:
+                    self.err(line, "no two %s walls stand %d apart" % (role, d))
+            bad = [d for d in rest if not gap.allows(d)]
+            if bad:
+                self.err(line, "%s walls stand %s apart" % (role, bad))
+            elif gap.kind == "range" and rest and (min(rest) != gap.lo or max(rest) != gap.hi):
+                self.err(line, "%s walls stand %d..%d apart, not %s" % (role, min(rest), max(rest), gap))
         if o.row_heights:
             lo, hi, line = o.row_heights
             e = in_range([r.y for r in rows], lo, hi)
@@ -331,9 +412,29 @@ class Checker:
                                                                             and inside[-1].x == x1):
                 self.err(line, "the path turns between %d and %d, or has no points at both ends" % (x0, x1))
         for x0, y0, x1, y1, line in o.legs:
-            i = next((i for i, p in enumerate(pts) if p.x == x0), None)
+            # A leg from a repeated point leaves from its last copy.
+            i = next((i for i in range(len(pts) - 1, -1, -1) if pts[i].x == x0), None)
             if i is None or i + 1 == len(pts) or (pts[i].y, pts[i + 1].x, pts[i + 1].y) != (y0, x1, y1):
                 self.err(line, "the path has no leg from (%d, %d) to (%d, %d)" % (x0, y0, x1, y1))
+        for x, lo, hi, line in o.vias:
+            if not any(p.x == x and lo <= p.y <= hi for p in pts):
+                self.err(line, "no point at %d lies at %s" % (x, lo if lo == hi else "%d..%d" % (lo, hi)))
+        for n, lo, hi, x0, x1, within, line in o.swings:
+            legs = [lg for lg in legs_of(pts) if x0 is None or x0 <= lg[0] and lg[2] <= x1]
+            big = [lg for lg in legs if abs(lg[3] - lg[1]) >= lo - 0.5]
+            if len(big) != n:
+                self.err(line, "the path makes %d swings of %s or more" % (len(big), lo))
+                continue
+            e = in_range([abs(lg[3] - lg[1]) for lg in big], lo, hi)
+            if e:
+                self.err(line, "the swings %s" % e)
+            if within:
+                ds = [lg[2] - lg[0] for lg in big]
+                bad = [d for d in ds if not within.allows(d)]
+                if bad:
+                    self.err(line, "swings take %s" % bad)
+                elif within.kind == "range" and (min(ds) != within.lo or max(ds) != within.hi):
+                    self.err(line, "swings take %d..%d, not %s" % (min(ds), max(ds), within))
         for y, times, line in o.visits:
             n = sum(1 for i, p in enumerate(pts) if p.y == y and (i == 0 or pts[i - 1].y != y))
             if n != times:
@@ -445,12 +546,15 @@ class Checker:
         pending_gap = None
         spans = {}
         claimed = set()  # the rows among a run, as the among lines take them
+        host_xs = {}
         for it in st.items:
             if it.what == "gap":
                 pending_gap = it
                 continue
             if it.what == "among":
                 lo, hi = spans[id(it.host)]
+                if it.after:  # between the run's K-th and K+1-th positions
+                    lo, hi = host_xs[id(it.host)][it.after - 1], host_xs[id(it.host)][it.after]
                 mine = [r for r in among_rows if any(sp.kind is r.kind for pos in it.positions for sp in pos)
                         and id(r) not in claimed and (not it.at or it.at[0] <= r.x <= it.at[1])]
                 claimed.update(id(r) for r in mine)
@@ -488,6 +592,7 @@ class Checker:
             pending_gap = None
             if mine:
                 spans[id(it)] = (mine[0][0].x, mine[-1][0].x)
+                host_xs[id(it)] = [g[0].x for g in mine]
             idx += n
         stray = [r for r in among_rows if id(r) not in claimed]
         if stray:
@@ -538,6 +643,14 @@ class Checker:
                 d = max(abs(b - a) for a, b in zip(ys, ys[1:]))
                 if abs(d - facts["step-max"]) > 1:
                     self.err(line, "neighbouring candies there lie up to %.1f apart" % d)
+            if "mean" in facts:
+                e = candy_mean_off(ys, facts["mean"])
+                if e:
+                    self.err(line, "the candies there %s" % e)
+            if "in" in facts:
+                e = candy_count_off(ys, *facts["in"])
+                if e:
+                    self.err(line, "the candies there: %s" % e)
         for what, (vals, line) in o.runner.items():
             if what == "candies":
                 if len(run.candies) != vals["count"]:
