@@ -415,10 +415,66 @@ def reach_span_ends(o, placed, result, rng):
     pooled = {name for name, h in o.heights.items() if h[0] == "inv"}
     for st in o.stretches:
         for name, lo, hi, _ in st.spans:
+            members = [(i, j) for i, (c, specs, s) in enumerate(placed) if s is st
+                       for j, (sp, f) in enumerate(specs) if sp.kind.name == name]
             if name not in pooled:
-                members = [(i, j) for i, (c, specs, s) in enumerate(placed) if s is st
-                           for j, (sp, f) in enumerate(specs) if sp.kind.name == name]
                 reach_ends(o, placed, result, rng, members, lo, hi)
+            else:
+                swap_ends(o, placed, result, rng, members, name, lo, hi)
+
+
+def swap_ends(o, placed, result, rng, members, name, lo, hi):
+    """A span of a kind whose heights an inventory counts: where the stretch's rows miss an
+    end, one of them trades heights with a free row of the kind elsewhere that stands at it
+    (and whose own stretch does not need it), both distances' windows still open."""
+    def free(i, j):
+        sp, forced = placed[i][1][j]
+        return forced is None and not sp.height.fixed
+
+    def needed(i, j, y):
+        """Whether row (i, j) is the only one at y of its stretch's span ends."""
+        st = placed[i][2]
+        for nm, slo, shi, _ in st.spans:
+            if nm == name and y in (slo, shi):
+                same = [1 for k, (c, specs, s) in enumerate(placed) if s is st
+                        for m, (sp, f) in enumerate(specs) if sp.kind.name == name and result[k][m] == y]
+                if len(same) <= 1:
+                    return True
+        return False
+
+    mine = set(members)
+    for end in (lo, hi):
+        if any(result[i][j] == end for i, j in members):
+            continue
+        pairs = []
+        for i, j in members:
+            sp = placed[i][1][j][0]
+            if not free(i, j) or not sp.height.allows(end):
+                continue
+            y0 = result[i][j]
+            for k, (c, specs, st) in enumerate(placed):
+                for m, (sp2, f) in enumerate(specs):
+                    if (k, m) in mine or sp2.kind.name != name or result[k][m] != end or not free(k, m) \
+                            or not sp2.height.allows(y0) or needed(k, m, end):
+                        continue
+                    if window_opens(o, placed, result, i, j, end) and window_opens(o, placed, result, k, m, y0):
+                        pairs.append(((i, j), (k, m)))
+        if pairs:
+            (i, j), (k, m) = rng.choice(pairs)
+            result[k][m], result[i][j] = result[i][j], end
+
+
+def window_opens(o, placed, result, i, j, y):
+    """Whether the rows at placed[i], row j of them at height y, leave the path a grid height
+    to stand at (and suit a stated leg there)."""
+    c, specs, st = placed[i]
+    ys = list(result[i])
+    ys[j] = y
+    a, b = -1e9, 1e9
+    for (sp, _), yy in zip(specs, ys):
+        wa, wb = windows_for(o, sp.kind, yy, st, GX(c), hints=True)
+        a, b = max(a, wa), min(b, wb)
+    return any(a <= yy <= b for yy in YS) and leg_fits(o, GX(c), a, b)
 
 
 def reach_ends(o, placed, result, rng, members, lo, hi):
@@ -433,13 +489,7 @@ def reach_ends(o, placed, result, rng, members, lo, hi):
             sp, forced = specs[j]
             if forced is not None or sp.height.fixed or result[i][j] in (lo, hi) or not sp.height.allows(end):
                 continue
-            ys = list(result[i])
-            ys[j] = end
-            a, b = -1e9, 1e9
-            for (sp2, _), y in zip(specs, ys):
-                wa, wb = windows_for(o, sp2.kind, y, st, GX(c), hints=True)
-                a, b = max(a, wa), min(b, wb)
-            if any(a <= y <= b for y in YS) and leg_fits(o, GX(c), a, b):
+            if window_opens(o, placed, result, i, j, end):
                 cands.append((i, j))
         if cands:
             i, j = rng.choice(cands)
@@ -550,6 +600,9 @@ class Path:
         for a, b, lo, hi in self.keeps:
             if a <= c <= b and not lo <= y <= hi:
                 return False
+        for lo, hi, x0, x1, out, _ in self.o.point_keeps:
+            if x0 <= GX(c) <= x1 and not any(a <= GX(c) <= b for a, b in out) and not lo <= y <= hi:
+                return False
         left, right = self.neighbours(c)
         for a, b in self.monotones:  # no turn: between its neighbours' heights
             if a < c < b and left is not None and right is not None and \
@@ -620,8 +673,14 @@ class Path:
 
 
 class Targets(list):
-    """Spots of which one must bring the path within `tol` of its height there."""
+    """Spots of which one must bring the path near its height there: a clearance stated in
+    whole numbers, the path within half a pixel of the middle of the whole pixel it names,
+    or at the pixel's closed end (`closed`: its offset from the middle, None when open)."""
     tol = 0.49
+    closed = None
+
+    def hit(self, pv, v):
+        return abs(pv - v) < 0.5 - 1e-9 or self.closed is not None and abs(pv - v - self.closed) < 1e-9
 
 
 def attain(p, x, t, tol=0.5):
@@ -810,7 +869,14 @@ def build_path(o, rows, rng):
     for c in (c0, c1):
         if c not in p.cols:
             lo, hi = o.path_y
-            p.put(c, rng.choice([y for y in YS if lo <= y <= hi]))
+            y = rng.choice([y for y in YS if lo <= y <= hi])
+            for klo, khi, x0, x1, _ in o.keeps + o.betweens + o.bands:
+                if x0 <= GX(c) <= x1:
+                    lo, hi = max(lo, klo), min(hi, khi)
+            if not lo <= y <= hi and any(lo <= yy <= hi for yy in YS):
+                # The end lies in a band: a height inside it.
+                y = rng.choice([yy for yy in YS if lo <= yy <= hi])
+            p.put(c, y)
     for (x0, x1), n in o.flat_points.items():
         level_points(p, x0, x1, n)
     for x0, x1, lo, hi, _ in o.zigzags:
@@ -874,6 +940,13 @@ def build_path(o, rows, rng):
             cands = [(r, rlo, rhi) for r, st, rlo, rhi in rows if r.role == role]
             tg = Targets if whole else list
             targets.append(tg([(r.x, r.y - t if role == "bottom" else r.y + t, rlo, rhi) for r, rlo, rhi in cands]))
+            if whole:
+                # The whole pixel is closed at the stated clearance itself (unless a clear-over
+                # bound forbids it).
+                low = t < (lo + hi) / 2
+                targets[-1].closed = (0.5 if (role == "bottom") == low else -0.5)
+                if low and role in o.clear_over and o.clear_over[role][0] >= lo:
+                    targets[-1].closed = None
     for name, (lo, hi, _) in o.offsets.items():
         if not o.offset_attained[name]:
             continue
@@ -888,11 +961,13 @@ def build_path(o, rows, rng):
     rng.shuffle(targets)
     targets = [[(x, y, -1e9, 1e9)] for x, y, _ in o.reaches] + targets
     for cands in targets:
-        tol = cands.tol if isinstance(cands, Targets) else 0.5
+        tg = cands if isinstance(cands, Targets) else None
+        tol = tg.tol if tg else 0.5
         cands = [cd for cd in cands if cd[2] - 1e-9 <= cd[1] <= cd[3] + 1e-9]
         if p.rare_only:
             cands = [cd for cd in cands if cd[1] not in p.rare]
-        met = [x for x, v, _, _ in cands if p.y_at_col(x) is not None and abs(p.y_at_col(x) - v) <= tol]
+        met = [x for x, v, _, _ in cands if p.y_at_col(x) is not None and
+               (tg.hit(p.y_at_col(x), v) if tg else abs(p.y_at_col(x) - v) <= tol)]
         if met:
             # Already reached: keep it so, with points of its own when the segment that
             # gives it is long, else by letting no point into that segment.
@@ -921,7 +996,10 @@ def build_path(o, rows, rng):
         for x, v, _, _ in cands[:12]:
             # A stated extreme may stand at a counted height, but for visits ... only.
             p.allow_rare = not p.rare_only
-            ok = attain(p, x, v, tol)
+            end = v + tg.closed if tg and tg.closed is not None else None
+            ok = end is not None and end == int(end) and int(end) in YS and \
+                put_holding(p, col_of(x), int(end), fix=True)
+            ok = ok or attain(p, x, v, tol)
             p.allow_rare = False
             if ok:
                 break
@@ -989,22 +1067,34 @@ def tune_candies(p, o):
         b = GX(right) if right is not None else last
         return [m for m in marks if a < m < b], left, right
 
-    edges = set(o.path_y) | {e for lo, hi, _, _, _ in o.betweens for e in (lo, hi)}
-    free = [c for c in p.order if c not in p.fixed and p.cols[c] not in edges and
-            not any(a < c < b for a, b in p.locked)]
+    # Heights the path must reach (its extremes, the edges of its bands): a point there moves
+    # only while another point still reaches it.
+    reach = [(y, None, None) for y in o.path_y] + \
+        [(e, x0, x1) for lo, hi, x0, x1, _ in o.betweens for e in (lo, hi)]
+
+    def may_leave(c, y0):
+        for y, x0, x1 in reach:
+            if y == y0 and (x0 is None or x0 <= GX(c) <= x1) and not any(
+                    cc != c and p.cols[cc] == y and (x0 is None or x0 <= GX(cc) <= x1) for cc in p.order):
+                return False
+        return True
+
+    free = [c for c in p.order if c not in p.fixed and not any(a < c < b for a, b in p.locked)]
     cur = cost()
     tries = 0
-    while cur > 0 and tries < 20000 and free:
+    temp = 1.0
+    while cur > 0 and tries < 40000 and free:
         tries += 1
+        temp = max(0.02, temp * 0.9998)
         c = p.rng.choice(free)
         ms, left, right = local(c)
         if left is None or right is None or not ms:
             continue
         y0, ya, yb = p.cols[c], p.cols[left], p.cols[right]
-        j = YS.index(y0)
-        y = YS[j + p.rng.choice((-1, 1))] if 0 < j < len(YS) - 1 else None
-        if y is None or y in edges:
+        j = YS.index(y0) + p.rng.choice((-2, -1, 1, 2))
+        if not 0 <= j < len(YS) or not may_leave(c, y0):
             continue
+        y = YS[j]
         # The point keeps its place in the rises and falls.
         if (y - ya) * (y0 - ya) <= 0 or (y - yb) * (y0 - yb) <= 0:
             continue
@@ -1016,7 +1106,7 @@ def tune_candies(p, o):
         for m in ms:
             ys[m] = p.y_at_col_exact(m)
         new = cost()
-        if new <= cur:
+        if new <= cur or p.rng.random() < math.exp((cur - new) / temp):
             cur = new
         else:
             p.remove(c)
@@ -1140,9 +1230,34 @@ def satisfy(p, r, lo, hi, v, upto):
         if near(p, r, lo, hi, c):
             return True
         # A window too narrow for a single point: two points around the row.
-        return hi - lo < 36 and attain(p, r.x, (lo + hi) / 2, (hi - lo) / 2 - 1e-6)
+        if hi - lo < 36 and attain(p, r.x, (lo + hi) / 2, (hi - lo) / 2 - 1e-6):
+            return True
+        # A point at the row whose neighbour stands at its height: a point of a neighbouring
+        # height between them first, so that no level segment comes of it.
+        for y in ys[:6]:
+            if split_level(p, c, y):
+                return True
+        return False
     finally:
         p.upto = None
+
+
+def split_level(p, c, y):
+    left, right = p.neighbours(c)
+    mids = []
+    for n in (left, right):
+        if n is not None and p.cols[n] == y and not p.in_flat(min(n, c), max(n, c)):
+            if abs(n - c) < 2:
+                return False
+            j = YS.index(y)
+            mids.append(((n + c) // 2, [YS[k] for k in (j - 1, j + 1) if 0 <= k < len(YS)]))
+    if not mids:
+        return False
+    for ys in itertools.product(*[opts for _, opts in mids]):
+        pts = [(m, ym) for (m, _), ym in zip(mids, ys)] + [(c, y)]
+        if put_many_holding(p, pts):
+            return True
+    return False
 
 
 def hold_before(p, c, upto):
@@ -1310,7 +1425,10 @@ def reached_in(p, y, x0, x1):
 def place_band(p, y, c_lo, c_hi):
     """A point at height y somewhere between columns c_lo and c_hi, before the rows are met
     (they come after and work around it). A neighbour at the same height gets a point of
-    another height between them, so that no level segment comes of it."""
+    another height between them, so that no level segment comes of it. A height off the grid
+    has no point of its own."""
+    if y not in YS:
+        return False
     cols = list(range(c_lo, c_hi + 1))
     p.rng.shuffle(cols)
     for c in cols:

@@ -45,10 +45,13 @@ class Gap:
 class Height:
     """The height of one row of a position: 'at' y, or 'range' lo..hi (free inside)."""
 
-    def __init__(self, kind, lo, hi=None):
+    def __init__(self, kind, lo, hi=None, values=None):
         self.kind, self.lo, self.hi = kind, lo, hi if hi is not None else lo
+        self.values = values  # 'one of': the heights it may take
 
     def allows(self, y):
+        if self.values is not None:
+            return y in self.values
         return self.lo <= y <= self.hi
 
     @property
@@ -56,6 +59,8 @@ class Height:
         return self.kind == "at"
 
     def __str__(self):
+        if self.values is not None:
+            return "|".join(map(str, self.values))
         return str(self.lo) if self.fixed else "%d..%d" % (self.lo, self.hi)
 
 
@@ -180,6 +185,7 @@ class Outline:
         self.swings = []  # (n, lo, hi, x0, x1, within Gap or None, line)
         self.runs = {}  # role -> (link, [sizes], line): the walls' runs, each within link
         self.wall_gaps = {}  # role -> (Gap, [extra gaps], line)
+        self.point_keeps = []  # (lo, hi, x0, x1, [(a, b) left out], line): points inside lo..hi
 
     def line_of(self, key):
         return self.facts.get(key, 0)
@@ -208,6 +214,12 @@ def parse_gap(fname, line, s):
 
 
 def parse_y(fname, line, s):
+    if "|" in s:
+        ys = [parse_y(fname, line, v) for v in s.split("|")]
+        if any(not h.fixed for h in ys):
+            raise Fault(fname, line, "heights %s: one of grid heights, written Y|Y" % s)
+        vals = sorted({h.lo for h in ys})
+        return Height("one", vals[0], vals[-1], vals)
     if ".." in s:
         a, b = s.split("..", 1)
         lo, hi = whole(fname, line, a, "height"), whole(fname, line, b, "height")
@@ -554,6 +566,19 @@ class Reader:
             if w[1] in o.clear_over:
                 raise self.fault(line, "clear-over of %s walls given twice" % w[1])
             o.clear_over[w[1]] = (number(f, line, w[2], "clearance"), line)
+        elif k == "keep-points":
+            # keep-points LO..HI X0 X1 [but X|A..B ...]
+            if len(w) < 4 or len(w) > 4 and (w[4] != "but" or len(w) == 5):
+                raise self.fault(line, "keep-points takes LO..HI X0 X1 and maybe but X or A..B ...")
+            lo, hi = parse_range(f, line, w[1], "keep-points")
+            x0, x1 = parse_x(f, line, w[2]), parse_x(f, line, w[3])
+            if x1 <= x0:
+                raise self.fault(line, "keep-points %d %d runs backwards" % (x0, x1))
+            out = []
+            for tok in w[5:]:
+                a, b = parse_range(f, line, tok, "distances", grid_x=True) if ".." in tok else (parse_x(f, line, tok),) * 2
+                out.append((a, b))
+            o.point_keeps.append((lo, hi, x0, x1, out, line))
         elif k == "via":
             self.want(line, w, 3, "X and Y or LO..HI")
             x = parse_x(f, line, w[1])

@@ -337,16 +337,7 @@ run 2 wall5@569 gap 213/214
 runner first-candy step 8 y 425.36
 runner candy 40 step 203 y 107
 """
-        o = outline.read_outline("t.txt", WORLDS, text)
-        for seed in range(1, 40):
-            try:
-                lv = build.make(o, WORLDS, seed)
-            except build.Retry:
-                continue
-            if not validate.check(o, lv, WORLDS):
-                break
-        else:
-            self.fail("no seed makes the small level")
+        lv = first_made(self, text, 40)
         self.assertAlmostEqual(lvdata.path_at(lv.points, 1450), 425.36, delta=0.005)
         self.assertAlmostEqual(lvdata.path_at(lv.points, 5350), 107, delta=0.005)
         self.assertTrue(all(71 <= p.y <= 213 for p in lv.points if 2831 <= p.x <= 8200))
@@ -402,6 +393,9 @@ point 5391 320
             ("wall-gaps bottom 249 also 1280", self.ROWS, False),
             ("wall-gaps bottom 249", self.ROWS, True),
             ("wall-gaps bottom 249 also 1281", self.ROWS, True),
+            ("keep-points 320..391 1444 4396", FULL, False),
+            ("keep-points 356..391 1444 4396", FULL, True),     # points at 320
+            ("keep-points 356..391 1444 4396 but 1729 2404..4396", FULL, False),
         ]:
             with self.subTest(extra):
                 data = rows if text is self.ROWS else FULL_DATA
@@ -409,6 +403,15 @@ point 5391 320
                 self.assertEqual(bool(errs), bad, errs)
                 if bad:
                     self.assertEqual({ln for ln, _ in errs}, {text.count("\n") + 1})
+
+    def test_heights_one_of(self):
+        text = edited(OUTLINE, "run 1 vrag1@213..356", "run 1 vrag1@213|391")
+        self.assertIn(10, [ln for ln, _ in self.errs("", text, DATA)])    # 320 is neither
+        text = edited(OUTLINE, "run 1 vrag1@213..356", "run 1 vrag1@320|391")
+        self.assertEqual(self.errs("", text, DATA), [])
+        with self.assertRaises(lvdata.Fault) as c:
+            outline.read_outline("t.txt", WORLDS, edited(OUTLINE, "vrag1@213..356", "vrag1@213|320..356"))
+        self.assertIn("one of grid heights", c.exception.reason)
 
     def test_rows_among_a_run(self):
         text = """level 7
@@ -451,6 +454,7 @@ point 4396 320
             ("runs left 1000 3", "runs takes bottom or top"),
             ("wall-gaps bottom 249 and 1280", "wall-gaps takes"),
             ("candies 1450 4350 in 320..356", "takes a value"),
+            ("keep-points 320..391 1444 4396 except 1729", "keep-points takes"),
         ]:
             with self.subTest(bad):
                 with self.assertRaises(lvdata.Fault) as c:
@@ -465,6 +469,30 @@ point 4396 320
                     outline.read_outline("t.txt", WORLDS, OUTLINE + bad + "\n")
                 self.assertIn(reason, c.exception.reason)
 
+    def test_generator_puts_path_ends_in_their_bands(self):
+        # Nothing states the ends' heights; bands over them (one off the grid at 300) hold them.
+        text = """level 31
+rows 1
+points 12
+path-x 1444 9409
+path-y 142 569
+between-in 213..300 1444 2973
+between 391..427 8022 9409
+stretch 1 4004..4004
+seq wall7@782
+"""
+        o = outline.read_outline("t.txt", WORLDS, text)
+        made = 0
+        for seed in range(1, 20):
+            try:
+                lv = build.make(o, WORLDS, seed)
+            except build.Retry:
+                continue
+            made += 1
+            self.assertTrue(213 <= lv.points[0].y <= 300 and 391 <= lv.points[-1].y <= 427)
+            self.assertTrue(all(p.y in lvdata.YSET for p in lv.points))
+        self.assertGreater(made, 0)
+
     def test_generator_tunes_the_candies_mean(self):
         text = """level 31
 rows 1
@@ -475,16 +503,20 @@ stretch 1 4004..4004
 seq wall7@782
 candies 1444 9409 mean 330
 """
-        o = outline.read_outline("t.txt", WORLDS, text)
-        for seed in range(1, 30):
-            try:
-                lv = build.make(o, WORLDS, seed)
-            except build.Retry:
-                continue
-            if not validate.check(o, lv, WORLDS):
-                break
-        else:
-            self.fail("no seed makes the small level")
+        first_made(self, text, 30)
+
+
+def first_made(test, text, tries):
+    """The first level made from a small outline that keeps it, trying seeds 1, 2, ..."""
+    o = outline.read_outline("t.txt", WORLDS, text)
+    for seed in range(1, tries):
+        try:
+            lv = build.make(o, WORLDS, seed)
+        except build.Retry:
+            continue
+        if not validate.check(o, lv, WORLDS):
+            return lv
+    test.fail("no seed makes the small level")
 
 
 def outline_level(text):

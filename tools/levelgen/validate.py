@@ -416,6 +416,11 @@ class Checker:
             i = next((i for i in range(len(pts) - 1, -1, -1) if pts[i].x == x0), None)
             if i is None or i + 1 == len(pts) or (pts[i].y, pts[i + 1].x, pts[i + 1].y) != (y0, x1, y1):
                 self.err(line, "the path has no leg from (%d, %d) to (%d, %d)" % (x0, y0, x1, y1))
+        for lo, hi, x0, x1, out, line in o.point_keeps:
+            bad = [p for p in pts if x0 <= p.x <= x1 and not any(a <= p.x <= b for a, b in out)
+                   and not lo <= p.y <= hi]
+            if bad:
+                self.err(line, "the point %r lies outside %s..%s" % (bad[0], lo, hi))
         for x, lo, hi, line in o.vias:
             if not any(p.x == x and lo <= p.y <= hi for p in pts):
                 self.err(line, "no point at %d lies at %s" % (x, lo if lo == hi else "%d..%d" % (lo, hi)))
