@@ -51,28 +51,30 @@ void paint_boss_pip(Canvas& c) {
 }
 
 // The defeat backdrop fills the screen at scale 1.
-constexpr int kBackW = 1280, kBackH = 720;
-
 void paint_defeat_back(Canvas& c) {
-  // Night blue with a dim centre and falling streaks.
-  c.fill_rect(0, 0, kBackW, kBackH, {24, 24, 52, 255});
-  c.radial(kBackW / 2.0, kBackH / 2.0, 680, {86, 92, 150, 255}, {24, 24, 52, 255});
-  for (int i = 0; i < 40; ++i) {
-    const double x = std::fmod(i * 197.0, kBackW);
-    const double y = std::fmod(i * 131.0, kBackH);
+  // Night blue with a dim centre and falling streaks, over the screen's area in the middle
+  // of the disc.
+  const double W = c.w(), cx = W / 2, cy = W / 2;
+  c.fill_rect(0, 0, W, W, {24, 24, 52, 255});
+  c.radial(cx, cy, 680, {86, 92, 150, 255}, {24, 24, 52, 255});
+  for (int i = 0; i < 56; ++i) {
+    const double x = std::fmod(i * 197.0, W);
+    const double y = std::fmod(i * 131.0, W);
     c.line(x, y, x - 18, y + 60, 3, {170, 180, 230, 90});
   }
-  c.radial(kBackW / 2.0, kBackH / 2.0, 300, {140, 150, 210, 120}, {110, 120, 190, 0});
+  c.radial(cx, cy, 300, {140, 150, 210, 120}, {110, 120, 190, 0});
   // A broken heart in the middle, faint.
+  const double ox = kIrisLeft, oy = kIrisTop;
   Canvas h(c.w(), c.h());
-  heart(h, 540, 250, 200, {120, 60, 110, 255});
+  heart(h, ox + 540, oy + 250, 200, {120, 60, 110, 255});
   Canvas crack(c.w(), c.h());
-  crack.line(640, 300, 615, 360, 14, {255, 255, 255, 255});
-  crack.line(615, 360, 665, 410, 14, {255, 255, 255, 255});
-  crack.line(665, 410, 640, 440, 14, {255, 255, 255, 255});
+  crack.line(ox + 640, oy + 300, ox + 615, oy + 360, 14, {255, 255, 255, 255});
+  crack.line(ox + 615, oy + 360, ox + 665, oy + 410, 14, {255, 255, 255, 255});
+  crack.line(ox + 665, oy + 410, ox + 640, oy + 440, 14, {255, 255, 255, 255});
   h.cut_out(crack);
   h.fade(0.55);
   c.draw(h, 0, 0);
+  iris_cut(c, {150, 140, 215, 255});
 }
 
 // ---- sounds ----
@@ -142,7 +144,7 @@ void add_contact_art(Book& b) {
   }
   // The victory backdrop `back1_s` is the victory room's own, painted with the screens.
   if (missing(b, "back2_s")) {
-    b.sprite(centred("back2_s", kBackW, kBackH), [](Canvas& c, int) { paint_defeat_back(c); });
+    b.sprite(centred("back2_s", kIrisSize, kIrisSize), [](Canvas& c, int) { paint_defeat_back(c); });
   }
 
   const std::pair<const char*, SoundSynth> sounds[] = {

@@ -1,10 +1,11 @@
 // The six scrolling background layers of each world, painted at load. Every picture is
 // 1280 pixels wide and repeats seamlessly across its width (the layers tile sideways).
-//   layer 0 (x 1 of the level speed)    the sky: a gradient with a soft haze, no features
+//   layer 0 (x 1 of the level speed)    the sky: a gradient with a soft haze, no features,
+//                                       at one of five times of day
 //   layer 1 (x 1/2)                     far mountains, pale
 //   layer 2 (x 3/5, drifts up and down) clouds
-//   layer 3 (x 1/2)                     a second, darker range of hills
-//   layer 4 (x 3/4)                     near hills with bushes
+//   layer 3 (x 1/2)                     a second, darker range of hills, round trees or firs
+//   layer 4 (x 3/4)                     near hills with bushes, or with stones and flowers
 //   layer 5 (x 1)                       the ground strip along the bottom edge
 #include <cmath>
 #include <string>
@@ -95,9 +96,23 @@ void wrapped(double x, double half_width, F draw) {
   if (x + half_width > kW - kPad) draw(x - kW + kPad);
 }
 
-void paint_sky(Canvas& c, const Palette& p) {
-  c.gradient_v(0, 0, kW, 720, p.sky_top, p.sky_bottom);
-  c.gradient_v(0, 420, kW, 720, {p.haze.r, p.haze.g, p.haze.b, 0}, p.haze);
+// The times of day a level may be played at: each world's sky drawn towards other colours.
+struct Daytime {
+  const char* suffix;  // after the sky's name, "bg1_0" + suffix
+  RGBA top, bottom;    // the colours the sky leans to
+  double k;            // how far
+};
+const Daytime kDaytimes[] = {{"", {0, 0, 0, 255}, {0, 0, 0, 255}, 0},
+                             {"_golden", {110, 150, 220, 255}, {255, 200, 120, 255}, 0.6},
+                             {"_sunset", {96, 80, 170, 255}, {255, 150, 110, 255}, 0.7},
+                             {"_dusk", {30, 34, 90, 255}, {140, 100, 170, 255}, 0.75},
+                             {"_dawn", {150, 170, 240, 255}, {255, 205, 220, 255}, 0.55}};
+
+void paint_sky(Canvas& c, const Palette& p, const Daytime& t) {
+  const RGBA top = mix(p.sky_top, t.top, t.k), bottom = mix(p.sky_bottom, t.bottom, t.k);
+  c.gradient_v(0, 0, kW, 720, top, bottom);
+  const RGBA haze = mix(p.haze, {t.bottom.r, t.bottom.g, t.bottom.b, p.haze.a}, t.k);
+  c.gradient_v(0, 420, kW, 720, {haze.r, haze.g, haze.b, 0}, haze);
 }
 
 void paint_far(Canvas& c, const Palette& p, int world) {
@@ -136,8 +151,10 @@ void paint_clouds(Canvas& c, const Palette& p, int world) {
   put_wide(c, w);
 }
 
-void paint_mid(Canvas& c, const Palette& p, int world) {
-  const Ridge r{500, {{3, 30}, {7, 14}, {13, 5}}, 1.3 * world + 0.4};
+// The second range of hills, with a row of round trees, or (props 1) another ridge with
+// pointed firs.
+void paint_mid(Canvas& c, const Palette& p, int world, int props) {
+  const Ridge r{500, {{3, 30}, {7, 14}, {13, 5}}, 1.3 * world + 0.4 + 2.1 * props};
   Canvas w = wide(720);
   fill_below(w, r, 720, p.mid);
   Canvas dusk = wide(720);
@@ -146,20 +163,58 @@ void paint_mid(Canvas& c, const Palette& p, int world) {
   fill_below(mask, r, 720, {0, 0, 0, 255});
   dusk.clip_to(mask);
   w.draw(dusk, 0, 0);
-  // A row of round trees along the ridge.
+  // A row of trees along the ridge.
+  const RGBA crown = mix(p.mid, {0, 0, 0, 255}, 0.18);
   for (int i = 0; i < 16; ++i) {
-    const double x = 40 + i * 80 + 23 * ((i * 5 + world) % 3);
+    const double x = 40 + i * 80 + 23 * ((i * 5 + world + props) % 3);
     const double y = r.at(x);
     wrapped(x, 30, [&](double tx) {
       w.fill_rect(tx - 3, y - 8, tx + 3, y + 14, mix(p.ground, {0, 0, 0, 255}, 0.2));
-      w.fill_circle(tx, y - 22, 18 + (i % 3) * 4, mix(p.mid, {0, 0, 0, 255}, 0.18));
+      if (props == 0) {
+        w.fill_circle(tx, y - 22, 18 + (i % 3) * 4, crown);
+      } else {
+        const double h = 44 + (i % 3) * 10;
+        w.fill_polygon({{tx, y - 8 - h}, {tx + 17, y - 2}, {tx - 17, y - 2}}, crown);
+        w.fill_polygon({{tx, y - 8 - h * 0.7}, {tx + 21, y + 8}, {tx - 21, y + 8}}, crown);
+      }
     });
   }
   put_wide(c, w);
 }
 
-void paint_near(Canvas& c, const Palette& p, int world) {
-  const Ridge r{590, {{2, 26}, {4, 18}, {9, 6}}, 2.1 * world + 1.1};
+// Round stones and clumps of flowers along the near hills.
+void near_flowers(Canvas& hills, const Palette& p, const Ridge& r, int world) {
+  const RGBA petals[3] = {{255, 240, 120, 255}, {255, 170, 210, 255}, {255, 255, 255, 255}};
+  for (int i = 0; i < 7; ++i) {
+    const double x = 110 + i * 180 + 37 * ((i + world) % 3);
+    const double y = r.at(x) + 14;
+    wrapped(x, 40, [&](double bx) {
+      Canvas stone = wide(720);
+      stone.fill_ellipse(bx, y, 30, 18, mix(p.far, p.near, 0.4));
+      stone.fill_ellipse(bx + 26, y + 6, 16, 11, mix(p.far, p.near, 0.5));
+      stone.shade(-1, -1, 0.35);
+      stone.outline({40, 20, 40, 255}, 3);
+      hills.draw(stone, 0, 0);
+    });
+  }
+  for (int i = 0; i < 22; ++i) {
+    const double x = 40 + i * 58 + 19 * ((i * 3 + world) % 4);
+    const double y = r.at(x) + 22 + 10 * ((i * 7) % 3);
+    wrapped(x, 10, [&](double fx) {
+      const RGBA col = petals[(i + world) % 3];
+      for (int k = 0; k < 5; ++k) {
+        const double a = k * 2 * kPi / 5;
+        hills.fill_circle(fx + 4.5 * std::cos(a), y + 4.5 * std::sin(a), 3.6, col);
+      }
+      hills.fill_circle(fx, y, 2.6, {250, 170, 40, 255});
+    });
+  }
+}
+
+// The near hills with bushes, or (props 1) another line of hills with flowers and round
+// stones.
+void paint_near(Canvas& c, const Palette& p, int world, int props) {
+  const Ridge r{590, {{2, 26}, {4, 18}, {9, 6}}, 2.1 * world + 1.1 + 1.7 * props};
   Canvas hills = wide(720);
   fill_below(hills, r, 720, p.near);
   Canvas glow = wide(720);
@@ -169,6 +224,11 @@ void paint_near(Canvas& c, const Palette& p, int world) {
   hills.draw(glow, 0, 0);
   hills.shade(-1, -1, 0.25);
   hills.outline({40, 20, 40, 255}, 3);
+  if (props == 1) {
+    near_flowers(hills, p, r, world);
+    put_wide(c, hills);
+    return;
+  }
   for (int i = 0; i < 9; ++i) {
     const double x = 70 + i * 142 + 31 * ((i + world) % 4);
     const double y = r.at(x) + 10;
@@ -227,11 +287,19 @@ void add_level_art(Book& b) {
   for (int world = 1; world <= 5; ++world) {
     const Palette& p = kPalettes[world - 1];
     const std::string stem = "bg" + std::to_string(world) + "_";
-    b.background({stem + "0", kW, 720}, [p](Canvas& c) { paint_sky(c, p); });
+    for (const Daytime& t : kDaytimes) {
+      b.background({stem + "0" + t.suffix, kW, 720}, [p, t](Canvas& c) { paint_sky(c, p, t); });
+    }
     b.background({stem + "1", kW, 720}, [p, world](Canvas& c) { paint_far(c, p, world); });
     b.background({stem + "2", kW, 300}, [p, world](Canvas& c) { paint_clouds(c, p, world); });
-    b.background({stem + "3", kW, 720}, [p, world](Canvas& c) { paint_mid(c, p, world); });
-    b.background({stem + "4", kW, 720}, [p, world](Canvas& c) { paint_near(c, p, world); });
+    // Layers 3 and 4 come with two sets of props each: "bg1_3" and "bg1_3b".
+    for (int props = 0; props < 2; ++props) {
+      const std::string more = props ? "b" : "";
+      b.background({stem + "3" + more, kW, 720},
+                   [p, world, props](Canvas& c) { paint_mid(c, p, world, props); });
+      b.background({stem + "4" + more, kW, 720},
+                   [p, world, props](Canvas& c) { paint_near(c, p, world, props); });
+    }
     b.background({stem + "5", kW, 720}, [p](Canvas& c) { paint_ground(c, p); });
   }
 }

@@ -780,15 +780,21 @@ void paint_map(Canvas& c) {
 // ---- Result screens ------------------------------------------------------------------------
 
 void paint_victory_backdrop(Canvas& c) {
-  const double W = c.w(), H = c.h();
-  c.gradient_v(0, 0, W, H, {255, 170, 70, 255}, {255, 90, 150, 255});
-  rays(c, W / 2, H * 0.45, 18, {255, 255, 200, 50}, 5);
-  c.radial(W / 2, H * 0.45, H * 0.6, {255, 255, 230, 170}, {255, 255, 230, 0});
-  confetti(c, 3, 160, 230);
-  for (int i = 0; i < 12; ++i) {
+  // The sunburst over the screen's area in the middle of the disc.
+  const double W = c.w(), top = kIrisTop, bottom = kIrisTop + 720;
+  const RGBA sky{255, 170, 70, 255}, ground{255, 90, 150, 255};
+  c.fill_rect(0, 0, W, top + 1, sky);
+  c.gradient_v(0, top, W, bottom, sky, ground);
+  c.fill_rect(0, bottom - 1, W, W, ground);
+  const double cx = W / 2, cy = top + 720 * 0.45;
+  rays(c, cx, cy, 18, {255, 255, 200, 50}, 5);
+  c.radial(cx, cy, 720 * 0.6, {255, 255, 230, 170}, {255, 255, 230, 0});
+  confetti(c, 3, 220, 230);
+  for (int i = 0; i < 14; ++i) {
     Dice d(static_cast<std::uint32_t>(40 + i));
-    sparkle(c, d.range(40, W - 40), d.range(30, H - 30), d.range(8, 18), 220);
+    sparkle(c, kIrisLeft + d.range(40, 1240), top + d.range(30, 690), d.range(8, 18), 220);
   }
+  iris_cut(c, {255, 246, 214, 255});
 }
 
 void panel(Canvas& c, double x1, double y1, double x2, double y2, RGBA face, RGBA rim) {
@@ -804,9 +810,30 @@ void panel(Canvas& c, double x1, double y1, double x2, double y2, RGBA face, RGB
   c.draw(p, 0, 0);
 }
 
+// The victory plate, drawn centred on the display's place P: a strip at the top for the
+// level's number, a dark field under the candy count (centred 3 left of P) and, at its right
+// end, a socket for the candy icon (whose middle is 208 right of P and 10 above it).
+constexpr int kStatW = 640, kStatH = 236;
 void paint_stat_panel(Canvas& c) {
+  const double px = kStatW / 2.0, py = kStatH / 2.0;
   panel(c, 6, 6, c.w() - 6, c.h() - 6, {120, 50, 140, 235}, {255, 120, 180, 255});
-  for (int i = 0; i < 4; ++i) sparkle(c, 40 + i * 210.0, 30, 9, 200);
+  Canvas field(c.w(), c.h());
+  field.fill_round_rect(px - 180, py - 52, px + 190, py + 72, 30, {66, 22, 86, 230});
+  Canvas lip(c.w(), c.h());
+  lip.gradient_v(px - 180, py + 40, px + 190, py + 72, {255, 255, 255, 0}, {255, 255, 255, 60});
+  lip.clip_to(field);
+  field.draw(lip, 0, 0);
+  field.outline(with_alpha(kInk, 200), 3);
+  c.draw(field, 0, 0);
+  Canvas socket(c.w(), c.h());
+  socket.fill_circle(px + 208, py - 10, 60, {255, 214, 236, 255});
+  socket.radial(px + 196, py - 26, 70, {255, 255, 255, 255}, {250, 170, 210, 255});
+  Canvas round(c.w(), c.h());
+  round.fill_circle(px + 208, py - 10, 60, kWhiteC);
+  socket.clip_to(round);
+  socket.outline(kInk, 4);
+  c.draw(socket, 0, 0);
+  for (int i = 0; i < 3; ++i) sparkle(c, 46 + i * 230.0, 28, 9, 200);
 }
 
 void ribbon_banner(Canvas& c, const std::string& text, RGBA body, RGBA tail, double ty,
@@ -850,19 +877,30 @@ void paint_level_complete(Canvas& c) {
   sparkle(c, c.w() - 120, 28, 14, 240);
 }
 
+// The defeat panel: a sad cloud on the left; on the right the game writes the level's
+// number over the empty strip, and under it a word of comfort.
 void paint_level_failed(Canvas& c) {
   panel(c, 40, 60, c.w() - 40, c.h() - 6, {70, 60, 120, 235}, {140, 150, 200, 255});
   ribbon_banner(c, "LEVEL FAILED", {120, 130, 200, 255}, {80, 80, 150, 255}, 64, 46);
-  // A sad little cloud with rain in the middle of the panel.
-  const double cx = c.w() / 2.0, cy = 200;
-  cloud(c, cx, cy, 62, {235, 240, 255, 255});
+  const double cx = 240, cy = 205;
+  cloud(c, cx, cy, 56, {235, 240, 255, 255});
   Canvas face(c.w(), c.h());
-  face.fill_circle(cx - 20, cy - 40, 5, kInk);
-  face.fill_circle(cx + 20, cy - 40, 5, kInk);
-  face.arc(cx, cy - 12, 15, 4.5, 200, 340, kInk);
+  face.fill_circle(cx - 18, cy - 36, 5, kInk);
+  face.fill_circle(cx + 18, cy - 36, 5, kInk);
+  face.arc(cx, cy - 10, 14, 4.5, 200, 340, kInk);
   c.draw(face, 0, 0);
-  for (int i = 0; i < 6; ++i)
-    c.line(cx - 75 + i * 30, cy + 18, cx - 84 + i * 30, cy + 48, 5, {120, 180, 255, 220});
+  for (int i = 0; i < 5; ++i)
+    c.line(cx - 62 + i * 30, cy + 18, cx - 71 + i * 30, cy + 46, 5, {120, 180, 255, 220});
+  Canvas strip(c.w(), c.h());
+  strip.fill_round_rect(380, 148, 780, 206, 26, {40, 32, 80, 200});
+  c.draw(strip, 0, 0);
+  Lettering L;
+  L.height = 30;
+  L.thick = 10;
+  L.gap = 5;
+  L.body = {255, 225, 120, 255};
+  L.rims = {{kInk, 4}};
+  letters(c, "TRY AGAIN!", 580, 246, L);
 }
 
 void paint_lose_bg(Canvas& c) {
@@ -1201,8 +1239,8 @@ void add_screen_art(Book& b) {
   });
 
   // Victory.
-  b.sprite(centred("back1_s", 1280, 720), [](Canvas& c, int) { paint_victory_backdrop(c); });
-  b.sprite(centred("stat_s", 720, 200), [](Canvas& c, int) { paint_stat_panel(c); });
+  b.sprite(centred("back1_s", kIrisSize, kIrisSize), [](Canvas& c, int) { paint_victory_backdrop(c); });
+  b.sprite(centred("stat_s", kStatW, kStatH), [](Canvas& c, int) { paint_stat_panel(c); });
   b.sprite(centred("levcom_s", 860, 170), [](Canvas& c, int) { paint_level_complete(c); });
   const auto carry_on = [](Canvas& c, int f) {
     paint_button(c, f, {{130, 240, 110, 255}, {30, 170, 70, 255}, "CONTINUE", 36, 0, {}, 0});
@@ -1232,6 +1270,7 @@ void add_screen_art(Book& b) {
              [tier](Canvas& c, int) { paint_card(c, tier); });
   }
   b.sprite(centred("getcard_s", 380, 120, 2, 6), carry_on);
+  b.sprite(centred("but_winner_s", 380, 120, 2, 6), carry_on);
 
   // Winner and the share picture.
   b.sprite(centred("winner_ob_s", 760, 520), [](Canvas& c, int) { paint_winner(c); });

@@ -43,6 +43,16 @@ void sparkle(Canvas& c, double cx, double cy, double r, int alpha) {
   c.fill_circle(cx, cy, r * 0.18, col);
 }
 
+void iris_cut(Canvas& c, RGBA rim) {
+  const double m = c.w() / 2.0;
+  Canvas disc(c.w(), c.h());
+  disc.fill_circle(m, m, m - 1, {255, 255, 255, 255});
+  c.clip_to(disc);
+  // The screen's corners lie hypot(640, 360) = 734 from the middle; the rim starts beyond.
+  c.ring(m, m, m - 9, 12, rim);
+  c.ring(m, m, m - 2.5, 3, kInk);
+}
+
 PillBox paint_glossy_pill(Canvas& c, int frame, RGBA top, RGBA bottom, double radius) {
   const bool down = frame % 2 == 1;
   const double W = c.w(), H = c.h();

@@ -37,6 +37,15 @@ struct PillBox {
 // pressed one: darker, nudged down, with a thinner gloss. `radius` < 0: fully round ends.
 PillBox paint_glossy_pill(Canvas& c, int frame, RGBA top, RGBA bottom, double radius = -1);
 
+// The result backdrops are discs a little wider than the screen's diagonal: at full size
+// one covers the 1280 x 720 screen, and while it grows it reads as a round window opening.
+// The screen's area lies in the middle of the picture, from (kIrisLeft, kIrisTop).
+inline constexpr int kIrisSize = 1504;
+inline constexpr double kIrisLeft = (kIrisSize - 1280) / 2.0, kIrisTop = (kIrisSize - 720) / 2.0;
+// Keeps only the disc of a kIrisSize square canvas and lays a rim in `rim` round its edge,
+// outside the screen's corners.
+void iris_cut(Canvas& c, RGBA rim);
+
 // Fills the shield outline `shape` blue on `p` and lays a pale cross over it, cut to the
 // outline: the vertical bar (vx1, vy1)-(vx2, vy2), the horizontal one (hx1, hy1)-(hx2, hy2).
 void banded_shield(Canvas& p, const std::vector<std::pair<double, double>>& shape, double vx1,

@@ -171,7 +171,7 @@ std::vector<KindRow> kind_rows() {
   screen("back_map", {"dop_buts"});
   screen("play_map", {"dop_buts"});
   for (const char* k : {"stat", "but2", "but3", "but4", "card", "getcard", "winner_ob",
-                        "upgrading", "up4", "but_upgrade"}) {
+                        "upgrading", "up4", "but_upgrade", "but_winner"}) {
     screen(k);
   }
   return l;

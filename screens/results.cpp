@@ -16,6 +16,24 @@ void draw_named(rt::World& w, const char* name, double x, double y, double alpha
   if (s != rt::kNone) w.draw_sprite_ext(s, 0, x, y, 1, 1, 0, rt::kWhite, alpha);
 }
 
+// "LEVEL" and the number of the level just played (the room `general` keeps for a retry);
+// empty when none was played.
+std::string level_label(rt::World& w) {
+  const General* g = find_general(w);
+  if (g == nullptr || g->lev < 0 || g->lev >= w.room_count()) return {};
+  const int n = level_number(w.room_def(g->lev).name);
+  return n > 0 ? "LEVEL " + std::to_string(n) : std::string{};
+}
+
+// The level's label as outlined text in `font0`, centred on x from its top at y.
+void draw_level_label(rt::World& w, double x, double y, double alpha) {
+  const std::string label = level_label(w);
+  if (label.empty()) return;
+  w.draw_set_font(w.assets().font_id("font0"));
+  w.draw_set_halign(rt::HAlign::Center);
+  draw_outlined_text(w, x, y, label, 3, 1, 1, alpha);
+}
+
 }  // namespace
 
 // ---- victory ----
@@ -45,6 +63,8 @@ void Stat::on_draw() {
   w.draw_text_ext(x - 3, y - 25, text, 1, 1, kFillColor, a);
   draw_named(w, "levcom_s", x, y - 200, a);
   draw_named(w, "score1_s", x + 270, y - 10, a);
+  // The won level's number on the plate's top strip.
+  draw_level_label(w, x, y - 102, a);
 }
 
 void But2::on_create() {
@@ -114,6 +134,8 @@ void But4::on_draw() {
   w.draw_set_font(as.font_id("newsmall_f"));
   w.draw_set_halign(rt::HAlign::Center);
   draw_outlined_text(w, x + 45, y - 13, "-" + rt::num_to_text(cost), 2, size, size, a);
+  // The lost level's number on the panel's strip beside the cloud.
+  draw_level_label(w, 790, 366, a);
   w.draw_set_alpha(old_alpha);
 }
 
@@ -184,6 +206,18 @@ void GetCard::act() {
 void WinnerOb::on_create() {
   save_win(world());
   play_sound(world(), "victory_so");
+}
+
+// Placed after `winner_ob`, whose creation has written the winner mark: any release over
+// it comes later.
+void WinnerGo::on_create() {
+  FadeButton::on_create();
+  depth = -10;
+}
+
+void WinnerGo::act() {
+  play_click(world());
+  goto_room_named(world(), "map");
 }
 
 }  // namespace game

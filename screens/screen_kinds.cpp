@@ -34,6 +34,7 @@ void add_screen_behaviours(Behaviours& b) {
   b["card"].make = [] { return std::make_unique<Card>(); };
   b["getcard"].make = [] { return std::make_unique<GetCard>(); };
   b["winner_ob"].make = [] { return std::make_unique<WinnerOb>(); };
+  b["but_winner"].make = [] { return std::make_unique<WinnerGo>(); };
 }
 
 }  // namespace game

@@ -67,7 +67,7 @@ void fill_screen_room(rt::RoomDef& room) {
     place(room, "back_map", 172, 607);
     place(room, "play_map", 1050, 607);
   } else if (n == "victory") {
-    place(room, "stat", 640, 430);
+    place(room, "stat", 640, 420);
     place(room, "but2", 640, 628);
   } else if (n == "lose") {
     backdrop(room, "lose_bg");
@@ -79,7 +79,8 @@ void fill_screen_room(rt::RoomDef& room) {
     place(room, "getcard", 640, 638);
   } else if (n == "winner") {
     backdrop(room, "winner_bg");
-    place(room, "winner_ob", 640, 380);
+    place(room, "winner_ob", 640, 330);
+    place(room, "but_winner", 640, 652);
   }
 }
 

@@ -256,4 +256,14 @@ class WinnerOb : public rt::Instance {
   void on_create() override;
 };
 
+// The winner screen's way on: to the map.
+class WinnerGo : public FadeButton {
+ public:
+  WinnerGo() : FadeButton(Rule::AnyRelease) {}
+  void on_create() override;
+
+ protected:
+  void act() override;
+};
+
 }  // namespace game

@@ -3,6 +3,8 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +13,42 @@
 
 namespace rt {
 
+namespace {
+
+// The sound libraries write their own complaints to the standard error while they look
+// for a device; the game says it in one line of its own instead.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
+
 AlAudio::AlAudio() {
-  ALCdevice* dev = alcOpenDevice(nullptr);
-  ALCcontext* ctx = dev ? alcCreateContext(dev, nullptr) : nullptr;
+  ALCdevice* dev = nullptr;
+  ALCcontext* ctx = nullptr;
+  {
+    const QuietStderr quiet;
+    dev = alcOpenDevice(nullptr);
+    ctx = dev ? alcCreateContext(dev, nullptr) : nullptr;
+  }
   if (!ctx || !alcMakeContextCurrent(ctx)) {
     std::fprintf(stderr, "zubbo: no audio device, the game runs silent\n");
     if (ctx) alcDestroyContext(ctx);

@@ -992,6 +992,7 @@ void World::phase_draw() {
       c.frame = static_cast<double>(i);
       c.tiled_h = layer.tile_h;
       c.tiled_v = layer.tile_v;
+      c.color = layer.color;
       cmds->draw(c);
     }
   };

@@ -258,6 +258,44 @@ TEST(NewCard, ContinueGoesToTheMap) {
 
 // ---- winner ----
 
+// The winner screen's way on goes to the map on any release over it, the first frame's
+// included, and only after its room's entry has written the mark.
+TEST(Winner, GoesOnToTheMapOnlyWithItsMarkSaved) {
+  struct Case {
+    const char* what;
+    int wait;
+    bool press_elsewhere;
+  };
+  for (const Case c : {Case{"tapped in the first frame", 0, false},
+                       Case{"tapped once shown", 30, false},
+                       Case{"pressed elsewhere, released over it", 30, true}}) {
+    Screens s;
+    s.enter("winner", [](game::General& g) { g.win = 1; });  // as the victory's continue left it
+    s.run(c.wait);
+    const rt::Instance* go = s.w().first("but_winner");
+    ASSERT_NE(go, nullptr) << c.what;
+    if (c.press_elsewhere) {
+      s.press(100, 100);
+      s.release(go->x, go->y);
+    } else {
+      s.tap(go->x, go->y);
+    }
+    EXPECT_EQ(s.w().room_name(), "map") << c.what;
+    EXPECT_EQ(s.clicks(), 1) << c.what;
+    EXPECT_TRUE(screens_test::saved(s.save_text(), "win", "1")) << c.what;
+    // In the trace the mark's write comes before the room change.
+    const auto at = [&](const std::string& tail) {
+      for (size_t i = 0; i < s.trace.size(); ++i) {
+        const std::string& l = s.trace[i];
+        if (l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0) return i;
+      }
+      return s.trace.size();
+    };
+    EXPECT_LT(at("ini main win 1"), at("room map")) << c.what;
+    EXPECT_LT(at("room map"), s.trace.size()) << c.what;
+  }
+}
+
 TEST(Winner, WritesTheWinnerMarkOnceAndStays) {
   Screens s;
   s.enter("winner");

@@ -172,6 +172,7 @@ struct BackgroundLayer {
   double x = 0, y = 0;
   double hspeed = 0, vspeed = 0;
   bool tile_h = true, tile_v = false;
+  Color color = kWhite;  // multiplies the picture's colours
 };
 
 struct RoomDef {
