@@ -191,12 +191,12 @@ void Card::on_key_held(rt::Key key) {
   if (key == rt::Key::One) world().platform().message(text);
 }
 
-void GetCard::on_create() {
+void ToMap::on_create() {
   FadeButton::on_create();
   depth = -10;
 }
 
-void GetCard::act() {
+void ToMap::act() {
   play_click(world());
   goto_room_named(world(), "map");
 }
@@ -206,18 +206,6 @@ void GetCard::act() {
 void WinnerOb::on_create() {
   save_win(world());
   play_sound(world(), "victory_so");
-}
-
-// Placed after `winner_ob`, whose creation has written the winner mark: any release over
-// it comes later.
-void WinnerGo::on_create() {
-  FadeButton::on_create();
-  depth = -10;
-}
-
-void WinnerGo::act() {
-  play_click(world());
-  goto_room_named(world(), "map");
 }
 
 }  // namespace game

@@ -32,9 +32,11 @@ void add_screen_behaviours(Behaviours& b) {
   b["but3"].make = [] { return std::make_unique<But3>(); };
   b["but4"].make = [] { return std::make_unique<But4>(); };
   b["card"].make = [] { return std::make_unique<Card>(); };
-  b["getcard"].make = [] { return std::make_unique<GetCard>(); };
+  b["getcard"].make = [] { return std::make_unique<ToMap>(); };
   b["winner_ob"].make = [] { return std::make_unique<WinnerOb>(); };
-  b["but_winner"].make = [] { return std::make_unique<WinnerGo>(); };
+  // The winner screen's way on, placed after `winner_ob`, whose creation has written the
+  // winner mark: any release over it comes later.
+  b["but_winner"].make = [] { return std::make_unique<ToMap>(); };
 }
 
 }  // namespace game

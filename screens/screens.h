@@ -240,10 +240,10 @@ class Card : public rt::Instance {
   void on_key_held(rt::Key key) override;
 };
 
-// Continue on `newcard`: to the map.
-class GetCard : public FadeButton {
+// Continue to the map: `getcard` on `newcard`, and the winner screen's way on.
+class ToMap : public FadeButton {
  public:
-  GetCard() : FadeButton(Rule::AnyRelease) {}
+  ToMap() : FadeButton(Rule::AnyRelease) {}
   void on_create() override;
 
  protected:
@@ -254,16 +254,6 @@ class GetCard : public FadeButton {
 class WinnerOb : public rt::Instance {
  public:
   void on_create() override;
-};
-
-// The winner screen's way on: to the map.
-class WinnerGo : public FadeButton {
- public:
-  WinnerGo() : FadeButton(Rule::AnyRelease) {}
-  void on_create() override;
-
- protected:
-  void act() override;
 };
 
 }  // namespace game
