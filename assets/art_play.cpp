@@ -196,11 +196,44 @@ struct WallLook {
 };
 const WallLook kWallLooks[5] = {
     {{255, 120, 170, 255}, {255, 230, 240, 255}, {200, 60, 110, 255}, {255, 255, 255, 255}},  // sweets
-    {{120, 200, 255, 255}, {230, 250, 255, 255}, {60, 120, 200, 255}, {255, 255, 255, 255}},  // ice
+    {{204, 104, 68, 255}, {255, 204, 150, 255}, {140, 60, 40, 255}, {246, 196, 124, 255}},   // sandstone
     {{120, 145, 180, 255}, {205, 225, 245, 255}, {70, 90, 125, 255}, {250, 253, 255, 255}},   // frozen stone
     {{120, 60, 50, 255}, {255, 150, 60, 255}, {60, 30, 30, 255}, {255, 90, 30, 255}},         // lava
     {{170, 110, 230, 255}, {240, 210, 255, 255}, {100, 50, 160, 255}, {120, 255, 230, 255}},  // crystal
 };
+
+// One 48-pixel layer of a sandstone pillar from `y` down: every other bed of rock a shade
+// darker between wavy seams, a wind-worn pit, and on every third layer a band carved with a
+// row of teeth between two grooves (each groove dark at its upper lip, lit at its lower one).
+void paint_sandstone_layer(Canvas& p, const WallLook& look, double y, int k) {
+  auto seam = [](double x, double top, int n) { return top + 30 + 3 * std::sin(x / 14 + n * 1.7); };
+  std::vector<std::pair<double, double>> upper;
+  for (double x = 16; x <= kWallW - 16; x += 8) upper.emplace_back(x, seam(x, y, k));
+  if (k % 2 == 0) {
+    std::vector<std::pair<double, double>> bed = upper;
+    for (double x = kWallW - 16; x >= 16; x -= 8) bed.emplace_back(x, seam(x, y + 48, k + 1));
+    p.fill_polygon(bed, with_alpha(look.dark, 40));
+  }
+  for (size_t i = 1; i < upper.size(); ++i) {
+    p.line(upper[i - 1].first, upper[i - 1].second, upper[i].first, upper[i].second, 2,
+           mix(look.body, look.dark, 0.55));
+  }
+  if (k % 3 != 1) {
+    const double px = 34 + ((k * 37) % 64);
+    p.fill_ellipse(px, y + 14, 4, 2.5, with_alpha(look.dark, 150));
+    p.fill_ellipse(px + 1, y + 15.5, 3, 1.2, with_alpha(look.light, 150));
+    return;
+  }
+  p.fill_rect(16, y, kWallW - 16, y + 24, with_alpha(look.dark, 70));
+  for (int i = 0; i < 6; ++i) {
+    const double x = 22 + i * 16.0;
+    p.fill_polygon({{x, y + 21}, {x + 8, y + 7}, {x + 16, y + 21}}, with_alpha(look.light, 190));
+  }
+  for (double g : {y, y + 22.0}) {
+    p.line(16, g, kWallW - 16, g, 4, look.dark);
+    p.line(16, g + 3.5, kWallW - 16, g + 3.5, 2.5, with_alpha(look.light, 210));
+  }
+}
 
 void paint_wall(Canvas& c, int world) {
   const WallLook& look = kWallLooks[world];
@@ -213,8 +246,8 @@ void paint_wall(Canvas& c, int world) {
       case 0:  // stripes of a sugar cane
         p.line(24, y, kWallW - 24, y + 30, 10, with_alpha(look.light, 230));
         break;
-      case 1:  // cracks in the ice
-        p.line(30 + (k % 3) * 25, y, 50 + (k % 3) * 25, y + 28, 3, with_alpha(look.light, 200));
+      case 1:  // layers of sandstone, with a carved band every third
+        paint_sandstone_layer(p, look, y, k);
         break;
       case 2:  // bricks
         p.line(16, y, kWallW - 16, y, 4, look.dark);
@@ -230,8 +263,15 @@ void paint_wall(Canvas& c, int world) {
         break;
     }
   }
-  // The cap facing the course; on the frozen stone a cap of snow that runs over its edge.
+  // The cap facing the course; on the sandstone a capital with a groove over a collar, on
+  // the frozen stone a cap of snow that runs over its edge.
   p.fill_round_rect(4, 0, kWallW - 4, 34, 16, look.cap);
+  if (world == 1) {
+    p.fill_round_rect(10, 32, kWallW - 10, 44, 6, mix(look.cap, look.body, 0.35));
+    p.line(10, 41, kWallW - 10, 41, 3, with_alpha(look.dark, 150));
+    p.line(8, 22, kWallW - 8, 22, 3, with_alpha(look.dark, 170));
+    p.line(8, 25.5, kWallW - 8, 25.5, 2, {255, 255, 255, 150});
+  }
   if (world == 2) {
     const double lumps[4][2] = {{26, 12}, {62, 16}, {96, 10}, {122, 13}};
     for (const auto& l : lumps) p.fill_circle(l[0], 30, l[1], look.cap);

@@ -40,6 +40,49 @@ TEST(PlayArt, EverySpriteFramePaintsSomethingAtItsSize) {
   }
 }
 
+// The level data's clearances and the contact rules are laid out for these walls: a new
+// picture must keep every wall's size, origin and box.
+TEST(PlayArt, WallsKeepTheirSizeOriginAndBox) {
+  rt::AssetTable t;
+  game::install_assets(t);
+  for (int i = 1; i <= 10; ++i) {
+    const std::string n = "wall" + std::to_string(i) + "_s";
+    const int id = t.sprite_id(n);
+    ASSERT_GE(id, 0) << n;
+    const rt::SpriteInfo& s = t.sprite(id);
+    EXPECT_EQ(s.width, 140) << n;
+    EXPECT_EQ(s.height, 460) << n;
+    EXPECT_EQ(s.frames, 1) << n;
+    EXPECT_DOUBLE_EQ(s.xorig, 70) << n;
+    EXPECT_DOUBLE_EQ(s.yorig, 150) << n;
+    EXPECT_DOUBLE_EQ(s.bbox_left, 16) << n;
+    EXPECT_DOUBLE_EQ(s.bbox_top, 4) << n;
+    EXPECT_DOUBLE_EQ(s.bbox_right, 123) << n;
+    EXPECT_DOUBLE_EQ(s.bbox_bottom, 459) << n;
+  }
+}
+
+// World two is a sunset desert: its walls are warm sandstone, not cold ice, and its top
+// wall is the bottom one's picture (the instance mirrors it).
+TEST(PlayArt, WorldTwoWallsAreWarmStoneAndAlike) {
+  rt::AssetTable t;
+  game::install_assets(t);
+  const rt::Image bottom = t.paint_sprite(t.sprite_id("wall3_s"), 0);
+  const rt::Image top = t.paint_sprite(t.sprite_id("wall4_s"), 0);
+  EXPECT_EQ(bottom.rgba, top.rgba);
+  double r = 0, g = 0, b = 0, n = 0;
+  for (size_t p = 0; p + 3 < bottom.rgba.size(); p += 4) {
+    if (bottom.rgba[p + 3] < 250) continue;
+    r += bottom.rgba[p];
+    g += bottom.rgba[p + 1];
+    b += bottom.rgba[p + 2];
+    ++n;
+  }
+  ASSERT_GT(n, 100 * 400);  // a solid pillar, not a sketch
+  EXPECT_GT(r / n, b / n + 60) << "mean rgb " << r / n << " " << g / n << " " << b / n;
+  EXPECT_GT(r / n, g / n);
+}
+
 TEST(PlayArt, GaugeOutlineRunsUnderThePlateAroundTheHub) {
   rt::AssetTable t;
   game::install_assets(t);
