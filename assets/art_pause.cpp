@@ -88,8 +88,8 @@ void paint_banner(Canvas& c);
 // the middle of the veil.
 void paint_label(Canvas& c) {
   const double W = c.w(), H = c.h();
-  c.fill_rect(0, 0, W, H, {34, 14, 56, 130});
-  c.radial(W / 2, H * 0.55, W * 0.75, {34, 14, 56, 0}, {24, 8, 40, 90});
+  c.fill_rect(0, 0, W, H, {34, 14, 56, 165});
+  c.radial(W / 2, H * 0.55, W * 0.75, {34, 14, 56, 0}, {24, 8, 40, 100});
   Canvas tray(c.w(), c.h());
   const double x1 = 796, y2 = 134;
   tray.fill_round_rect(x1, -60, W + 60, y2, 46, {150, 80, 190, 255});
