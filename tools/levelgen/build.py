@@ -17,7 +17,7 @@ import itertools
 import math
 import random
 
-from lvdata import GX, YS, LevelData, Point, Row, col_of, data_file, is_mark, path_at, read_level
+from lvdata import GX, YS, YSET, LevelData, Point, Row, col_of, data_file, is_mark, path_at, read_level
 import outline as ol
 
 
@@ -283,9 +283,10 @@ def windows_for(o, kind, y, st, x=None, hints=False):
             hi = min(hi, y - d)
         else:
             lo = max(lo, y + d)
-    if kind.name in o.offsets:
-        a, b, _ = o.offsets[kind.name]
-        lo, hi = max(lo, y + a), min(hi, y + b)
+    for name in (kind.name, kind.role):
+        if name in o.offsets:
+            a, b, _ = o.offsets[name]
+            lo, hi = max(lo, y + a), min(hi, y + b)
     if x is not None and hints:
         # Where the outline already fixes the path (level stretches, reached heights,
         # telling points), a row's height must leave it its place.
@@ -496,6 +497,55 @@ def reach_ends(o, placed, result, rng, members, lo, hi):
             result[i][j] = end
 
 
+def assign_sides(o, rows, at_x, rng):
+    """Where the outline counts the rows of a kind (or the enemies) above, below and on the
+    path, each such row is given its side before the path is made, and the path's window at
+    its distance narrows to it. The rows that can stand on one side only go first; the
+    others are drawn, a roomier side more often, until every count is met."""
+    for name, (n_above, n_below, n_on, _) in o.sides.items():
+        win = dict(at_x)
+        for r, st in rows:
+            lo, hi = windows_for(o, r.kind, r.y, st, r.x, hints=True)
+            a, b = win[r.x]
+            win[r.x] = (max(a, lo), min(b, hi))
+        need = {"above": n_above, "below": n_below, "on": n_on}
+        left = [r for r, _ in rows if r.kind.name == name or r.role == name]
+        rng.shuffle(left)
+
+        def options(r):
+            lo, hi = win[r.x]
+            opts = {}
+            for side, a, b in (("above", max(lo, r.y + 0.5), hi), ("below", lo, min(hi, r.y - 0.5))):
+                if b - a > 1:
+                    # A side whose window holds a grid height is easier for the path.
+                    opts[side] = (b - a) * (1 if any(a <= y <= b for y in YS) else 0.1)
+            if lo <= r.y + 0.49 and r.y - 0.49 <= hi:
+                opts["on"] = 20
+            return {sd: wt for sd, wt in opts.items() if need[sd] > 0}
+
+        while left:
+            left.sort(key=lambda r: len(options(r)))
+            r = left.pop(0)
+            opts = options(r)
+            if not opts:
+                raise Retry("sides: the row %r can stand on no side the counts leave" % r)
+            sides = sorted(opts)
+            side = rng.choices(sides, [opts[sd] * need[sd] for sd in sides])[0]
+            need[side] -= 1
+            lo, hi = win[r.x]
+            if side == "above":
+                lo = max(lo, r.y + 0.5)
+            elif side == "below":
+                hi = min(hi, r.y - 0.5)
+            else:
+                lo, hi = max(lo, r.y - 0.49), min(hi, r.y + 0.49)
+            win[r.x] = (lo, hi)
+            a, b = at_x[r.x]
+            at_x[r.x] = (max(a, lo), min(b, hi))
+        if any(need.values()):
+            raise Retry("sides: the counts of %s cannot be met" % name)
+
+
 # ---------------------------------------------------------------------------------------
 # The candy path
 
@@ -683,10 +733,10 @@ class Targets(list):
         return abs(pv - v) < 0.5 - 1e-9 or self.closed is not None and abs(pv - v - self.closed) < 1e-9
 
 
-def attain(p, x, t, tol=0.5):
+def attain(p, x, t, tol=0.5, far=False):
     """Makes the path's y at distance x come within tol of t: a point at x when it can, else
-    one or two points around it. The points it places stay, and no later point goes between
-    them."""
+    one or two points around it (with far, failing those, one point further off). The points
+    it places stay, and no later point goes between them."""
     c = col_of(x)
     moved = None
     if c in p.cols and c not in p.fixed:
@@ -730,8 +780,36 @@ def attain(p, x, t, tol=0.5):
             if l2 is not None and r2 is not None:
                 p.locked.append((l2, r2))
             return True
+    if far and far_point(p, x, t, c, (lo_c, hi_c), ys, tol):
+        return True
     if moved is not None:
         p.put(c, moved)
+    return False
+
+
+def far_point(p, x, t, c, near, ys, tol=0.5):
+    """A height between two grid heights on a long gentle segment: one point beyond the
+    columns `near` that attain searched, whose segment to the neighbour on the other side of
+    x gives t. It stays, and nothing goes into its segment."""
+    left, right = p.neighbours(c)
+    cands = []
+    before = range(max(near[0] - 30, left + 1 if left is not None else near[0]), near[0])
+    after = range(near[1] + 1, min(near[1] + 30, right - 1 if right is not None else near[1]) + 1)
+    for cc in list(before) + list(after):
+        for y in ys:
+            if cc < c and right is not None:
+                xa, ya, xb, yb = GX(cc), y, GX(right), p.cols[right]
+            elif cc > c and left is not None:
+                xa, ya, xb, yb = GX(left), p.cols[left], GX(cc), y
+            else:
+                continue
+            if abs(ya + (x - xa) * (yb - ya) / (xb - xa) - t) <= tol:
+                cands.append((cc, y))
+    p.rng.shuffle(cands)
+    for cc, y in cands:
+        if put_many_holding(p, [(cc, y)], fix=True, keep_x=x, keep_t=t, keep_tol=tol):
+            p.locked.append((cc, right) if cc < c else (left, cc))
+            return True
     return False
 
 
@@ -890,9 +968,26 @@ def build_path(o, rows, rng):
                                                for lo, hi, x0, x1, _ in o.betweens + o.bands):
             p.put(c, y)
             p.fixed.add(c)
-    # Both ends of each stretch the path keeps within a band, inside the band.
+    # Both ends of each stretch the path keeps within a band, inside the band; where the
+    # outline states the path's height at an end (reach), that height decides the end.
+    reached_x = {x for x, _, _ in o.reaches}
+    # A band's edge between two grid heights is reached on the path's line at one of the
+    # band's ends, as a stated height there.
+    implied = []
+    for lo, hi, x0, x1, _ in o.betweens:
+        for yv in (lo, hi):
+            if yv in YSET:
+                continue
+            ends = [x for x in (x0, x1) if x not in reached_x]
+            if not ends:
+                raise Retry("no end of the band %s..%s at %d..%d is left to reach %s" % (lo, hi, x0, x1, yv))
+            x = rng.choice(ends)
+            reached_x.add(x)
+            implied.append((x, yv))
     for lo, hi, x0, x1, _ in o.betweens + o.bands:
         for x, inward in ((x0, 1), (x1, -1)):
+            if x in reached_x:
+                continue
             c = col_of(x)
             v = path_at(p.pts(), x)
             if c in p.cols and lo <= p.cols[c] <= hi:
@@ -904,7 +999,7 @@ def build_path(o, rows, rng):
     # The bands the path swings across, both edges reached.
     for lo, hi, x0, x1, _ in o.betweens:
         for yv in (lo, hi):
-            if not reached_in(p, yv, x0, x1) and not place_band(p, yv, col_of(x0), col_of(x1)):
+            if yv in YSET and not reached_in(p, yv, x0, x1) and not place_band(p, yv, col_of(x0), col_of(x1)):
                 raise Retry("no spot between %d and %d reaches %s" % (x0, x1, yv))
     # Every row inside its window.
     for _ in range(6):
@@ -951,7 +1046,8 @@ def build_path(o, rows, rng):
         if not o.offset_attained[name]:
             continue
         for t in (lo, hi):
-            targets.append([(r.x, r.y + t, rlo, rhi) for r, st, rlo, rhi in rows if r.kind.name == name])
+            targets.append([(r.x, r.y + t, rlo, rhi) for r, st, rlo, rhi in rows
+                            if r.kind.name == name or r.role == name])
     for st in o.stretches:
         for wnd in st.windows:
             if wnd.inside:
@@ -959,8 +1055,10 @@ def build_path(o, rows, rng):
             for t in (wnd.lo, wnd.hi):
                 targets.append([(r.x, t, rlo, rhi) for r, s, rlo, rhi in rows if s is st and wnd.applies(r)])
     rng.shuffle(targets)
-    targets = [[(x, y, -1e9, 1e9)] for x, y, _ in o.reaches] + targets
-    for cands in targets:
+    reaches = [(x, y) for x, y, _ in o.reaches] + implied
+    n_reaches = len(reaches)
+    targets = [[(x, y, -1e9, 1e9)] for x, y in reaches] + targets
+    for ti, cands in enumerate(targets):
         tg = cands if isinstance(cands, Targets) else None
         tol = tg.tol if tg else 0.5
         cands = [cd for cd in cands if cd[2] - 1e-9 <= cd[1] <= cd[3] + 1e-9]
@@ -999,10 +1097,18 @@ def build_path(o, rows, rng):
             end = v + tg.closed if tg and tg.closed is not None else None
             ok = end is not None and end == int(end) and int(end) in YS and \
                 put_holding(p, col_of(x), int(end), fix=True)
-            ok = ok or attain(p, x, v, tol)
+            ok = ok or attain(p, x, v, tol, far=ti < n_reaches)
             p.allow_rare = False
             if ok:
                 break
+        if not ok and ti >= n_reaches:
+            # None of them near: a point further off on a gentle segment.
+            for x, v, _, _ in cands[:12]:
+                p.allow_rare = not p.rare_only
+                ok = attain(p, x, v, tol, far=True)
+                p.allow_rare = False
+                if ok:
+                    break
         if not ok:
             raise Retry("no spot reaches %s" % ((cands[0][1],) if cands else "a target"))
     # The path's extremes as points, when nothing gave them yet.
@@ -1567,6 +1673,7 @@ def make(o, worlds, seed):
             lo, hi = max(lo, mids[r.x] - o.centred[0]), min(hi, mids[r.x] + o.centred[0])
         a, b = at_x.get(r.x, (-1e9, 1e9))
         at_x[r.x] = (max(a, lo), min(b, hi))
+    assign_sides(o, rows, at_x, rng)
     for r, st in rows:
         lo, hi = at_x[r.x]  # the rows at one distance share the path's window there
         windows.append((r, st, lo, hi))

@@ -146,7 +146,8 @@ class Outline:
         self.betweens = []  # (lo, hi, x0, x1, line): the path inside lo..hi, both reached
         self.bands = []  # (lo, hi, x0, x1, line): the path inside lo..hi (between-in)
         self.monotones = []  # (x0, x1, line): the path does not turn between x0 and x1
-        self.offsets = {}  # kind name -> (lo, hi): path y less row y
+        self.offsets = {}  # kind name or 'enemy' -> (lo, hi): path y less row y
+        self.sides = {}  # kind name or 'enemy' -> (above, below, on, line): rows on each side of the path
         self.clear_attained = {}  # role -> both ends reached (clear) or bounds only (clear-in)
         self.offset_attained = {}
         self.gaps = {}  # 'min' | 'max' | 'median' -> d; 'mode' -> (d, ...)
@@ -642,12 +643,23 @@ class Reader:
                 raise self.fault(line, "%s %d %d runs backwards" % (k, x0, x1))
             (o.betweens if k == "between" else o.bands).append((lo, hi, x0, x1, line))
         elif k in ("offset", "offset-in"):
-            self.want(line, w, 4, "a kind and LO HI (path y less row y)")
-            kind = self.kind(line, w[1])
-            if kind.name in o.offsets:
-                raise self.fault(line, "offset of %s given twice" % kind.name)
-            o.offsets[kind.name] = (number(f, line, w[2], "offset"), number(f, line, w[3], "offset"), line)
-            o.offset_attained[kind.name] = k == "offset"
+            # offset KIND|enemy LO HI [above N] [below N] [on N]
+            sides = {}
+            while len(w) > 4 and len(w) % 2 == 0 and w[-2] in ("above", "below", "on"):
+                if w[-2] in sides:
+                    raise self.fault(line, "%s: %s given twice" % (k, w[-2]))
+                sides[w[-2]] = whole(f, line, w[-1], w[-2], 0)
+                w = w[:-2]
+            self.want(line, w, 4, "a kind (or enemy) and LO HI (path y less row y), maybe above N below N on N")
+            name = "enemy" if w[1] == "enemy" else self.kind(line, w[1]).name
+            if name in o.offsets:
+                raise self.fault(line, "offset of %s given twice" % name)
+            o.offsets[name] = (number(f, line, w[2], "offset"), number(f, line, w[3], "offset"), line)
+            o.offset_attained[name] = k == "offset"
+            if sides:
+                if set(sides) != {"above", "below", "on"}:
+                    raise self.fault(line, "%s: give above, below and on together" % k)
+                o.sides[name] = (sides["above"], sides["below"], sides["on"], line)
         elif k == "gaps":
             if len(w) < 3:
                 raise self.fault(line, "gaps takes min, max, median or mode and a value")
@@ -892,6 +904,12 @@ class Reader:
         for name in per:
             if o.counts and name not in o.counts:
                 raise self.fault(o.line_of("count"), "the stretches hold %s, which count leaves out" % name)
+        enemies = sum(n for name, n in per.items() if self.worlds.kinds[name].role == "enemy")
+        for name, (above, below, on, line) in o.sides.items():
+            have = enemies if name == "enemy" else per.get(name, 0)
+            if above + below + on != have:
+                raise self.fault(line, "above, below and on add up to %d, the stretches hold %d rows of %s" %
+                                 (above + below + on, have, name))
         for name, h in o.heights.items():
             if h[0] != "inv":
                 continue

@@ -524,6 +524,63 @@ def outline_level(text):
     return build.make(outline.read_outline("t.txt", WORLDS, text), WORLDS, 1)
 
 
+class EnemiesAndBands(unittest.TestCase):
+    """The enemies' offsets from the path with their sides, and bands whose edges lie
+    between two grid heights."""
+
+    SMALL = """level 41
+rows 4
+points 20
+path-x 1444 9409
+path-y 213 569
+offset enemy -200 200 above 2 below 1 on 1
+between 330..462 4004 6493
+stretch 1 3044..7240
+seq vrag1@320 vrag2@391 vrag4@427 vrag6@356
+"""
+
+    def make(self, text):
+        o = outline.read_outline("t.txt", WORLDS, text)
+        for seed in range(1, 60):
+            try:
+                lv = build.make(o, WORLDS, seed)
+            except build.Retry:
+                continue
+            if not validate.check(o, lv, WORLDS):
+                return lv
+        self.fail("no seed makes the small level")
+
+    def test_sides_are_read_counted_and_checked(self):
+        read = lambda t: outline.read_outline("t.txt", WORLDS, t)  # noqa: E731
+        for old, new, reason in [
+            ("above 2 below 1 on 1", "above 2 below 1 on 2", "add up to 5, the stretches hold 4 rows of enemy"),
+            ("above 2 below 1 on 1", "above 2 below 1", "give above, below and on together"),
+            ("above 2 below 1 on 1", "above 2 below 1 on 1 on 1", "on given twice"),
+            ("offset enemy", "offset vrag9", "no slot of level 41 holds 'vrag9'"),
+        ]:
+            with self.subTest(new):
+                with self.assertRaises(lvdata.Fault) as c:
+                    read(edited(self.SMALL, old, new))
+                self.assertIn(reason, c.exception.reason)
+        lv = self.make(self.SMALL)
+        offs = [lvdata.path_at(lv.points, r.x) - r.y for r in lv.rows]
+        self.assertEqual(sorted(validate.side_of(v) for v in offs), ["above", "above", "below", "on"])
+        o = read(edited(self.SMALL, "above 2 below 1 on 1", "above 1 below 2 on 1"))
+        self.assertIn((6, "enemy stands 2 above the path, 1 below and 1 on it"), validate.check(o, lv, WORLDS))
+
+    def test_band_edge_off_the_grid_is_reached_on_the_line(self):
+        lv = self.make(self.SMALL)
+        self.assertTrue(all(lvdata.on_grid_y(p.y) for p in lv.points))
+        ends = [lvdata.path_at(lv.points, x) for x in (4004, 6493)]
+        self.assertTrue(any(abs(v - 330) <= 0.5 for v in ends), ends)
+
+    def test_data_off_the_grid_is_refused(self):
+        o = outline.read_outline("t.txt", WORLDS, OUTLINE)
+        lv = lvdata.read_level("d.txt", WORLDS, DATA)
+        lv.points[1].y = 330
+        self.assertIn("off the level grid", " ".join(m for _, m in validate.check(o, lv, WORLDS)))
+
+
 class Generator(unittest.TestCase):
     def test_same_seed_same_level(self):
         o = outline.read_outline(lvdata.outline_file(4), WORLDS)

@@ -60,6 +60,17 @@ def clearance(row, pts):
     return row.y - v if row.role == "bottom" else v - row.y
 
 
+SIDES = ("above", "below", "on")
+
+
+def side_of(offset):
+    """Where a row stands from the path, in whole pixels: offset is the path's y less the
+    row's y, so a row above the path has a positive offset."""
+    if abs(offset) < 0.5:
+        return "on"
+    return "above" if offset > 0 else "below"
+
+
 def in_range(vals, lo, hi, attain=True):
     """vals inside lo..hi (within rounding), and with attain both ends reached."""
     if not vals:
@@ -199,6 +210,10 @@ class Checker:
     def rules(self):
         lv = self.lv
         pts = lv.points
+        off = [r for r in lv.rows if not (lvdata.on_grid_x(r.x) and lvdata.on_grid_y(r.y))] + \
+            [p for p in pts if not (lvdata.on_grid_x(p.x) and lvdata.on_grid_y(p.y))]
+        if off:
+            self.err(0, "%r lies off the level grid" % off[0])
         for p in pts:
             if is_mark(p.x):
                 self.err(0, "point %r lies on a candy mark" % p)
@@ -337,7 +352,11 @@ class Checker:
             if e:
                 self.err(line, "row heights %s" % e)
         for name, (lo, hi, line) in o.offsets.items():
-            vals = [path_at(pts, r.x) - r.y for r in rows if r.kind.name == name]
+            vals = [path_at(pts, r.x) - r.y for r in rows if r.kind.name == name or r.role == name]
+            if name in o.sides:
+                have = tuple(sum(1 for v in vals if side_of(v) == s) for s in SIDES)
+                if have != o.sides[name][:3]:
+                    self.err(line, "%s stands %d above the path, %d below and %d on it" % ((name,) + have))
             if not vals and not o.offset_attained[name]:
                 continue
             e = in_range(vals, lo, hi, o.offset_attained[name])
