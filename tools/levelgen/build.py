@@ -122,7 +122,11 @@ class Placer:
         starts = {id(it): i for i, it in self.item_spans(st)}
         for it in st.amongs():
             kinds = {sp.kind.name for pos in it.positions for sp in pos}
-            tc = [c for c in self.tells if c_first <= c <= c_last and
+            lo_c, hi_c = c_first, c_last
+            if it.at and it.at[0] is not None and it.at[1] is not None:
+                # An among given its own window holds the telling rows inside it only.
+                lo_c, hi_c = max(lo_c, col_of(it.at[0])), min(hi_c, col_of(it.at[1]))
+            tc = [c for c in self.tells if lo_c <= c <= hi_c and
                   any(k.name in kinds for k, _, _ in self.tells[c])]
             if not tc:
                 continue
@@ -196,6 +200,14 @@ class Placer:
             cols.append(state[0])
         return cols
 
+    def tell_line(self, c, pos):
+        """The outline line of the first telling row at column c that one of the position's
+        rows can take, or None."""
+        for kind, y, line in self.tells.get(c, ()):
+            if any(sp.kind is kind and (y is None or sp.height.allows(y)) for sp in pos):
+                return line
+        return None
+
     def item_spans(self, st):
         i = 0
         for it in st.items:
@@ -250,6 +262,15 @@ class Placer:
             mine = list(zip(cols, st.positions())) + self.place_among(st, cols, list(cols))
             mine.sort(key=lambda cp: cp[0])
             shared = {c for c, _ in mine if sum(1 for cc, _ in mine if cc == c) > 1}
+            for c in shared:
+                # A row among a run at one of the run's distances stands where the telling
+                # rows put it in the table, when every row there is told.
+                at = [i for i, (cc, _) in enumerate(mine) if cc == c]
+                lines = [self.tell_line(c, mine[i][1]) for i in at]
+                if None not in lines:
+                    group = [mine[i] for i in at]
+                    for i, (_, cp) in zip(at, sorted(zip(lines, group), key=lambda lg: lg[0])):
+                        mine[i] = cp
             for c, pos in mine:
                 forced = self.tell_fits(c, pos, {sp.kind.name for sp in pos} if c in shared else None)
                 if forced is None:
@@ -270,14 +291,15 @@ def windows_for(o, kind, y, st, x=None, hints=False):
     """The path's window at a row: clearance from a wall, offset from an enemy, the
     stretch's windows, the path's range."""
     lo, hi = o.path_y if o.path_y else (0, 782)
-    if kind.role in o.clear:
+    left_out = x is not None and x in o.clear_but.get(kind.role, ())
+    if kind.role in o.clear and not left_out:
         clo, chi, _ = o.clear[kind.role]
         slack = 0 if kind.role in o.clear_whole else 0.5
         if kind.role == "bottom":
             lo, hi = max(lo, y - chi - slack), min(hi, y - clo + slack)
         else:
             lo, hi = max(lo, y + clo - slack), min(hi, y + chi + slack)
-    if kind.role in o.clear_over:
+    if kind.role in o.clear_over and not left_out:
         d = o.clear_over[kind.role][0] + 0.01
         if kind.role == "bottom":
             hi = min(hi, y - d)
@@ -519,6 +541,10 @@ def assign_sides(o, rows, at_x, rng):
                 if b - a > 1:
                     # A side whose window holds a grid height is easier for the path.
                     opts[side] = (b - a) * (1 if any(a <= y <= b for y in YS) else 0.1)
+                elif b >= a:
+                    # A window the outline narrows to a line or so (a level stretch, a
+                    # reached height) leaves the row that side only.
+                    opts[side] = 0.5
             if lo <= r.y + 0.49 and r.y - 0.49 <= hi:
                 opts["on"] = 20
             return {sd: wt for sd, wt in opts.items() if need[sd] > 0}
@@ -1032,7 +1058,8 @@ def build_path(o, rows, rng):
             continue
         whole = role in o.clear_whole
         for t in ((lo + 0.5, hi - 0.5) if whole else (lo, hi)):
-            cands = [(r, rlo, rhi) for r, st, rlo, rhi in rows if r.role == role]
+            cands = [(r, rlo, rhi) for r, st, rlo, rhi in rows
+                     if r.role == role and r.x not in o.clear_but.get(role, ())]
             tg = Targets if whole else list
             targets.append(tg([(r.x, r.y - t if role == "bottom" else r.y + t, rlo, rhi) for r, rlo, rhi in cands]))
             if whole:

@@ -146,6 +146,7 @@ class Outline:
         self.betweens = []  # (lo, hi, x0, x1, line): the path inside lo..hi, both reached
         self.bands = []  # (lo, hi, x0, x1, line): the path inside lo..hi (between-in)
         self.monotones = []  # (x0, x1, line): the path does not turn between x0 and x1
+        self.clear_but = {}  # role -> distances of walls that clear and clear-over leave out
         self.offsets = {}  # kind name or 'enemy' -> (lo, hi): path y less row y
         self.sides = {}  # kind name or 'enemy' -> (above, below, on, line): rows on each side of the path
         self.clear_attained = {}  # role -> both ends reached (clear) or bounds only (clear-in)
@@ -540,6 +541,14 @@ class Reader:
         elif k == "shared":
             self.once(k, line)
             o.shared = [parse_x(f, line, x) for x in w[1:]]
+        elif k in ("clear", "clear-in", "clear-whole", "clear-over") and "but" in w:
+            # ... but X X ...: the walls at these distances are left out of the bound
+            i = w.index("but")
+            if i == len(w) - 1:
+                raise self.fault(line, "%s: but takes the distances of the walls left out" % k)
+            role = w[1] if len(w) > 1 else ""
+            o.clear_but.setdefault(role, set()).update(parse_x(f, line, x) for x in w[i + 1:])
+            self.fact(line, w[:i])
         elif k in ("clear", "clear-in"):
             self.want(line, w, 4, "bottom or top and LO HI")
             if w[1] not in ("bottom", "top"):

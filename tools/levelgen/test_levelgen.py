@@ -581,6 +581,39 @@ seq vrag1@320 vrag2@391 vrag4@427 vrag6@356
         self.assertIn("off the level grid", " ".join(m for _, m in validate.check(o, lv, WORLDS)))
 
 
+class LeftOutWallsAndToldOrder(unittest.TestCase):
+    """A wall the clearance leaves out, a row among a run told before the run's row at one
+    distance, and an enemy whose side a level stretch decides."""
+
+    SMALL = """level 41
+rows 6
+points 14
+path-x 1444 9409
+path-y 213 462
+clear-in bottom 200 500 but 6138
+offset-in enemy -400 400 above 1 below 1 on 0
+flat 391 7098 7987
+stretch 1 3044..6138
+run 3 bottom@640 gap 107.. at 3044..5000
+among vrag1@320
+seq bottom@71
+stretch 2 7524..7524
+seq vrag2@533
+row 4004 320 vrag1
+row 4004 640 wall9
+row 6138 71 wall9
+"""
+
+    def test_they_are_made_and_checked(self):
+        lv = first_made(self, self.SMALL, 40)
+        self.assertEqual([r.kind.name for r in lv.rows if r.x == 4004], ["vrag1", "wall9"])
+        o = outline.read_outline("t.txt", WORLDS, edited(self.SMALL, " but 6138", ""))
+        self.assertIn("clearance from bottom walls", " ".join(m for _, m in validate.check(o, lv, WORLDS)))
+        with self.assertRaises(lvdata.Fault) as c:
+            outline.read_outline("t.txt", WORLDS, edited(self.SMALL, " but 6138", " but"))
+        self.assertIn("but takes the distances", c.exception.reason)
+
+
 class Generator(unittest.TestCase):
     def test_same_seed_same_level(self):
         o = outline.read_outline(lvdata.outline_file(4), WORLDS)

@@ -315,8 +315,11 @@ class Checker:
         if o.shared is not None and shared != sorted(o.shared):
             self.err(o.line_of("shared"), "the shared distances are %s" % shared)
         # Clearance and offsets.
+        def cleared(role):
+            return [clearance(r, pts) for r in rows if r.role == role and r.x not in o.clear_but.get(role, ())]
+
         for role, (lo, hi, line) in o.clear.items():
-            vals = [clearance(r, pts) for r in rows if r.role == role]
+            vals = cleared(role)
             if not vals and not o.clear_attained[role]:
                 continue
             if role in o.clear_whole:
@@ -326,7 +329,7 @@ class Checker:
             if e:
                 self.err(line, "the path's clearance from %s walls %s" % (role, e))
         for role, (d, line) in o.clear_over.items():
-            vals = [clearance(r, pts) for r in rows if r.role == role]
+            vals = cleared(role)
             if vals and min(vals) <= d:
                 self.err(line, "the path comes %.2f from a %s wall, not more than %s" % (min(vals), role, d))
         for role, (link, sizes, line) in o.runs.items():
