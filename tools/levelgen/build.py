@@ -588,6 +588,7 @@ class Path:
         self.flats = [(col_of(x0), col_of(x1), y) for y, x0, x1, _ in o.flats]
         self.keeps = [(col_of(x0), col_of(x1), lo, hi) for lo, hi, x0, x1, _ in o.keeps + o.betweens + o.bands]
         self.monotones = [(col_of(x0), col_of(x1)) for x0, x1, _ in o.monotones]
+        self.steps = {col_of(x): y1 for x, (y0, y1, _) in o.path_steps.items()}
         self.row_at = {}
         for i, (r, st, lo, hi) in enumerate(rows):
             self.row_at.setdefault(col_of(r.x), []).append(i)
@@ -606,7 +607,16 @@ class Path:
 
     # Points
     def pts(self):
-        return [Point(GX(c), self.cols[c]) for c in self.order]
+        out = []
+        for c in self.order:
+            out.append(Point(GX(c), self.cols[c]))
+            if c in self.steps:
+                out.append(Point(GX(c), self.steps[c]))
+        return out
+
+    def leaving(self, c):
+        """The path's height as it leaves column c: a step's second height."""
+        return self.steps.get(c, self.cols[c])
 
     def y_at_col(self, x):
         """The polyline's y at distance x."""
@@ -619,7 +629,7 @@ class Path:
             return None
         a, b = o[j - 1], o[j]
         xa, xb = GX(a), GX(b)
-        return self.cols[a] + (x - xa) * (self.cols[b] - self.cols[a]) / (xb - xa)
+        return self.leaving(a) + (x - xa) * (self.cols[b] - self.leaving(a)) / (xb - xa)
 
     def y_at_col_exact(self, x):
         """The polyline's y at any distance x (not only a grid x)."""
@@ -627,7 +637,7 @@ class Path:
         if j < len(self.order) and GX(self.order[j]) == x:
             return self.cols[self.order[j]]
         a, b = self.order[j - 1], self.order[j]
-        return self.cols[a] + (x - GX(a)) * (self.cols[b] - self.cols[a]) / (GX(b) - GX(a))
+        return self.leaving(a) + (x - GX(a)) * (self.cols[b] - self.leaving(a)) / (GX(b) - GX(a))
 
     def neighbours(self, c):
         j = bisect.bisect_left(self.order, c)
@@ -954,8 +964,15 @@ def build_path(o, rows, rng):
         for x in (x0, x1):
             p.put(col_of(x), y)
             p.fixed.add(col_of(x))
+    for x, (y0, y1, _) in o.path_steps.items():
+        p.put(col_of(x), y0)  # the step's first height; it leaves at its second
+        p.fixed.add(col_of(x))
     for x0, y0, x1, y1, _ in o.legs:
         for x, y in ((x0, y0), (x1, y1)):
+            if x == x0 and x in o.path_steps:
+                if y != o.path_steps[x][1]:
+                    raise Retry("a leg from the step at %d leaves from %d" % (x, o.path_steps[x][1]))
+                continue
             p.put(col_of(x), y)
             p.fixed.add(col_of(x))
         p.locked.append((col_of(x0), col_of(x1)))
@@ -1706,11 +1723,14 @@ def make(o, worlds, seed):
         windows.append((r, st, lo, hi))
     p = build_path(o, windows, rng)
     lv.rows = [r for r, _ in rows]
-    pinned = {col_of(x) for x, _, _ in o.tell_points} | {col_of(x) for _, x0, x1, _ in o.flats for x in (x0, x1)} \
+    pinned = {col_of(x) for x, _, _ in o.tell_points} | {col_of(x) for x in o.path_steps} \
+        | {col_of(x) for _, x0, x1, _ in o.flats for x in (x0, x1)} \
         | {col_of(x) for x0, _, x1, _, _ in o.legs for x in (x0, x1)}
     lv.points = []
     for c in p.order:
         lv.points += [Point(GX(c), p.cols[c], c in pinned)] * (2 if GX(c) in o.repeats else 1)
+        if GX(c) in o.path_steps:
+            lv.points[-1] = Point(GX(c), o.path_steps[GX(c)][1], True)
     return lv
 
 

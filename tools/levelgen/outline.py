@@ -159,6 +159,7 @@ class Outline:
         self.turns = None
         self.turn_gap = None  # least distance between two turns of the path
         self.repeats = []
+        self.path_steps = {}  # x -> (y0, y1, line): the path's two points at x, in order
         self.flats = []  # (y, x0, x1, line)
         self.keeps = []  # (lo, hi, x0, x1, line)
         self.visits = []  # (y, times, line)
@@ -698,7 +699,18 @@ class Reader:
                 raise self.fault(line, "segments takes min D, last-longest or last-flat-longest")
         elif k == "repeat":
             self.once(k, line)
-            o.repeats = [parse_x(f, line, x) for x in w[1:]]
+            o.repeats = sorted(o.repeats + [parse_x(f, line, x) for x in w[1:]])
+        elif k == "step":
+            # step X Y0 Y1: two consecutive points at X, at Y0 and then at Y1
+            self.want(line, w, 4, "X Y0 Y1")
+            x = parse_x(f, line, w[1])
+            y0, y1 = parse_y(f, line, w[2]).lo, parse_y(f, line, w[3]).lo
+            if y0 == y1:
+                raise self.fault(line, "a step at one height is a repeated point: write repeat")
+            if x in o.repeats:
+                raise self.fault(line, "two points at %d already" % x)
+            o.path_steps[x] = (y0, y1, line)
+            o.repeats = sorted(o.repeats + [x])
         elif k == "flat":
             n = None
             if len(w) == 6 and w[4] == "points":

@@ -614,6 +614,40 @@ row 6138 71 wall9
         self.assertIn("but takes the distances", c.exception.reason)
 
 
+class PathStep(unittest.TestCase):
+    """Two points at one x with different heights, and the legs into and out of them."""
+
+    SMALL = """level 43
+rows 1
+points 8
+path-x 1444 9409
+path-y 213 569
+step 4004 427 391
+leg 3933 533 4004 427
+leg 4004 391 4076 284
+stretch 1 6138..6138
+seq vrag1@320
+runner candy 26 y 507.62 mark 3950
+runner candy 27 y 322.64 mark 4050
+"""
+
+    def test_made_checked_and_refused(self):
+        lv = first_made(self, self.SMALL, 30)
+        at = [p.y for p in lv.points if p.x == 4004]
+        self.assertEqual(at, [427, 391])
+        o = outline.read_outline("t.txt", WORLDS, self.SMALL)
+        lv.points[[p.x for p in lv.points].index(4004) + 1].y = 427
+        self.assertIn((6, "the path does not step from 427 to 391 at 4004"), validate.check(o, lv, WORLDS))
+        for old, new, reason in [
+            ("step 4004 427 391", "step 4004 427 427", "write repeat"),
+            ("step 4004 427 391", "step 4004 427", "X Y0 Y1"),
+        ]:
+            with self.subTest(new):
+                with self.assertRaises(lvdata.Fault) as c:
+                    outline.read_outline("t.txt", WORLDS, edited(self.SMALL, old, new))
+                self.assertIn(reason, c.exception.reason)
+
+
 class Generator(unittest.TestCase):
     def test_same_seed_same_level(self):
         o = outline.read_outline(lvdata.outline_file(4), WORLDS)

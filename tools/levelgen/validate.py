@@ -221,6 +221,9 @@ class Checker:
         if repeats != list(self.o.repeats):
             self.err(self.o.line_of("repeat"), "points share an x at %s, the outline says %s" %
                      (repeats or "none", self.o.repeats or "none"))
+        for x, (y0, y1, line) in self.o.path_steps.items():
+            if [p.y for p in pts if p.x == x] != [y0, y1]:
+                self.err(line, "the path does not step from %d to %d at %d" % (y0, y1, x))
         mark = last_candy_mark(pts)
         if len(pts) >= 2 and pts[-2].x >= mark:
             self.err(0, "the last candy mark %d lies before the second last point" % mark)
