@@ -1,0 +1,124 @@
+// The campaign's end, played through: level 50 from its room with its own data, its boss
+// shot down by the hero's gun and the big candy caught. The first win marks the winner and
+// leads from the victory screen to the winner screen, which saves the mark; a later win
+// goes from the victory screen to the map. Neither raises the reached level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "core/bonus.h"
+#include "core/enemies.h"
+#include "core/ghost.h"
+#include "core/globals.h"
+#include "core/objects.h"
+#include "core/play.h"
+#include "levels/level.h"
+#include "tests/game/screens_fixture.h"
+
+namespace {
+
+using screens_test::Screens;
+
+struct Fight {
+  long long boss_frame = -1;  // the world's frame in which the boss was made
+  int runner_made_after = 0;  // candies, walls and enemies made after it
+  bool hit = false;
+};
+
+// Plays level 50 until its room ends: the hero flies through the course as a ghost; once the
+// boss has come in it meets things again, shielded, with five lives, and keeps level with
+// the boss, its gun firing.
+Fight play_level50(Screens& s) {
+  rt::World& w = s.w();
+  Fight f;
+  game::g_ghost = true;
+  game::Tolk* shield = nullptr;
+  double lives = -1;
+  for (int frame = 0; frame < 9000 && w.room_name() == "level50"; ++frame) {
+    auto* boss = w.first_as<game::Boss>("bosses");
+    if (boss && f.boss_frame < 0) f.boss_frame = w.frame();
+    if (boss && boss->step >= 2 && !shield) {
+      game::g_ghost = false;
+      game::globals().life = 5;
+      shield = dynamic_cast<game::Tolk*>(w.create("tolk", 74, 204));
+      shield->bon = game::bonus_code::shield;
+      lives = boss->life;
+    }
+    if (shield) shield->time = shield->maxtime = 10000;
+    if (boss && boss->step == 3) {
+      auto* hero = dynamic_cast<game::Hero*>(w.first("heroes"));
+      hero->gun = 1;
+      hero->y = boss->y - 22;  // its shots leave from its y + 22
+      hero->sp = 0;
+      f.hit = f.hit || boss->life < lives;
+    }
+    s.run();
+  }
+  game::g_ghost = false;
+  for (const std::string& line : s.trace) {
+    std::istringstream in(line);
+    long long at = 0;
+    std::string what, kind;
+    if (!(in >> at >> what >> kind) || what != "create" || at <= f.boss_frame) continue;
+    if (kind == "candy1" || kind.rfind("wall", 0) == 0 || kind.rfind("vrag", 0) == 0) ++f.runner_made_after;
+  }
+  return f;
+}
+
+TEST(CampaignEnd, TheFirstWinOfLevel50LeadsToTheWinnerScreen) {
+  if (!game::level_record(50)) GTEST_SKIP() << "level 50 has no data yet";
+  Screens s;
+  s.enter("level50", [](game::General& g) { g.level = 50; });
+  s.run();
+  rt::Input in = s.w().input();
+  in.key_pressed[static_cast<int>(rt::Key::Enter)] = true;  // the last level has no next room
+  s.w().set_input(in);
+  s.run();
+  in.key_pressed[static_cast<int>(rt::Key::Enter)] = false;
+  s.w().set_input(in);
+  ASSERT_EQ(s.w().room_name(), "level50");
+
+  const Fight f = play_level50(s);
+  EXPECT_EQ(f.boss_frame, 1224) << "boss5 comes in the level object's step 1224";
+  EXPECT_NE(std::find(s.trace.begin(), s.trace.end(), "1224 create boss5 1438 334"), s.trace.end());
+  EXPECT_TRUE(f.hit) << "the gun brought the boss down";
+  EXPECT_EQ(f.runner_made_after, 0) << "the runner makes nothing after the boss";
+  ASSERT_EQ(s.w().room_name(), "victory");
+  game::General& g = s.general();
+  EXPECT_EQ(g.win, 2);
+  EXPECT_EQ(g.level, 50);
+  EXPECT_EQ(g.getbonus, 0);
+  EXPECT_EQ(g.bonuses, 0);
+  EXPECT_TRUE(screens_test::saved(s.save_text(), "level", "50"));
+  EXPECT_FALSE(screens_test::saved(s.save_text(), "win", "1"));
+
+  s.run(20);
+  const int clicks = s.clicks();
+  s.tap(640, 628);  // continue
+  ASSERT_EQ(s.w().room_name(), "winner");
+  EXPECT_EQ(s.clicks(), clicks) << "silently";
+  EXPECT_EQ(g.win, 1);
+  s.run();
+  EXPECT_TRUE(screens_test::saved(s.save_text(), "win", "1"));
+  EXPECT_TRUE(screens_test::saved(s.save_text(), "level", "50"));
+}
+
+TEST(CampaignEnd, ALaterWinOfLevel50GoesToTheMap) {
+  if (!game::level_record(50)) GTEST_SKIP() << "level 50 has no data yet";
+  Screens s;
+  s.enter("level50", [](game::General& g) {
+    g.level = 50;
+    g.win = 1;
+  });
+  play_level50(s);
+  ASSERT_EQ(s.w().room_name(), "victory");
+  EXPECT_EQ(s.general().win, 1);
+  EXPECT_EQ(s.general().level, 50);
+  s.run(20);
+  s.tap(640, 628);
+  EXPECT_EQ(s.w().room_name(), "map");
+}
+
+}  // namespace
