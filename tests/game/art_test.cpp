@@ -11,17 +11,11 @@
 #include "assets/art.h"
 #include "assets/synth.h"
 #include "core/game.h"
+#include "tests/common/art_book.h"
 
 namespace {
 
-const rt::AssetTable& book() {
-  static const rt::AssetTable t = [] {
-    rt::AssetTable a;
-    game::install_assets(a);
-    return a;
-  }();
-  return t;
-}
+using test_art::book;
 
 // ---- The book -----------------------------------------------------------------------------
 

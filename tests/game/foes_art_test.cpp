@@ -10,17 +10,11 @@
 
 #include "core/game.h"
 #include "rt/assets.h"
+#include "tests/common/art_book.h"
 
 namespace {
 
-const rt::AssetTable& book() {
-  static const rt::AssetTable t = [] {
-    rt::AssetTable a;
-    game::install_assets(a);
-    return a;
-  }();
-  return t;
-}
+using test_art::book;
 
 const rt::SpriteInfo& info(const std::string& name) {
   const int id = book().sprite_id(name);
