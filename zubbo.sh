@@ -61,7 +61,10 @@ case "$cmd" in
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     set +e
-    (cd build-test && xvfb-run -a ctest --output-on-failure -j"$(build_jobs)")
+    # The X server stays up when its last client goes (-noreset): by default it resets
+    # then and drops the connections being made at that moment, so a window test starting
+    # as another ended found no display.
+    (cd build-test && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$(build_jobs)")
     rc=$?
     (cd build-fuzz && ctest --output-on-failure -j"$(build_jobs)")
     frc=$?

@@ -5,6 +5,20 @@
 
 #include <initializer_list>
 
+// The leak check at exit reads every thread's blocks of thread-local storage of libraries
+// loaded at run time. GCC 12's sanitizer runtime finds where such a block starts and ends by
+// a guess made for old C libraries: a block that starts 16 bytes past a page boundary is
+// taken to carry a header with its start and size in front of it. Today's C library puts
+// no header there; the blocks come from malloc, and in front of them sits the allocator's
+// own header. The software GL driver's compiler keeps one such block on the heap, so
+// whenever the heap happened to put it on that offset the leak check's tracer was handed a
+// start and size made of the allocator's bookkeeping, and it crashed at exit ("Tracer
+// caught signal 11") after every test had passed. Without the watch on these blocks what
+// they hold is still found: they are heap blocks, and the thread's own table of its blocks,
+// which the leak check reads with the thread, points to each of them. Settings in
+// ASAN_OPTIONS come after these.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 // Memory the graphics stack, the sound system and the desktop bus keep until the process
 // ends.
 extern "C" const char* __lsan_default_suppressions() {
