@@ -8,63 +8,42 @@
 #include <sstream>
 #include <string>
 
-#include "core/bonus.h"
-#include "core/enemies.h"
 #include "core/ghost.h"
-#include "core/globals.h"
-#include "core/objects.h"
-#include "core/play.h"
 #include "levels/level.h"
+#include "tests/game/boss_fight.h"
 #include "tests/game/screens_fixture.h"
 
 namespace {
 
 using screens_test::Screens;
 
-struct Fight {
+struct Played {
   long long boss_frame = -1;  // the world's frame in which the boss was made
   int runner_made_after = 0;  // candies, walls and enemies made after it
   bool hit = false;
 };
 
-// Plays level 50 until its room ends: the hero flies through the course as a ghost; once the
-// boss has come in it meets things again, shielded, with five lives, and keeps level with
-// the boss, its gun firing.
-Fight play_level50(Screens& s) {
+// Plays level 50 until its room ends, the boss brought down by the hero's gun.
+Played play_level50(Screens& s) {
   rt::World& w = s.w();
-  Fight f;
+  Played p;
+  boss_fight::Fight fight;
   game::g_ghost = true;
-  game::Tolk* shield = nullptr;
-  double lives = -1;
   for (int frame = 0; frame < 9000 && w.room_name() == "level50"; ++frame) {
-    auto* boss = w.first_as<game::Boss>("bosses");
-    if (boss && f.boss_frame < 0) f.boss_frame = w.frame();
-    if (boss && boss->step >= 2 && !shield) {
-      game::g_ghost = false;
-      game::globals().life = 5;
-      shield = dynamic_cast<game::Tolk*>(w.create("tolk", 74, 204));
-      shield->bon = game::bonus_code::shield;
-      lives = boss->life;
-    }
-    if (shield) shield->time = shield->maxtime = 10000;
-    if (boss && boss->step == 3) {
-      auto* hero = dynamic_cast<game::Hero*>(w.first("heroes"));
-      hero->gun = 1;
-      hero->y = boss->y - 22;  // its shots leave from its y + 22
-      hero->sp = 0;
-      f.hit = f.hit || boss->life < lives;
-    }
+    if (p.boss_frame < 0 && w.first("bosses")) p.boss_frame = w.frame();
+    fight.frame(w, true);
     s.run();
   }
   game::g_ghost = false;
+  p.hit = fight.hit;
   for (const std::string& line : s.trace) {
     std::istringstream in(line);
     long long at = 0;
     std::string what, kind;
-    if (!(in >> at >> what >> kind) || what != "create" || at <= f.boss_frame) continue;
-    if (kind == "candy1" || kind.rfind("wall", 0) == 0 || kind.rfind("vrag", 0) == 0) ++f.runner_made_after;
+    if (!(in >> at >> what >> kind) || what != "create" || at <= p.boss_frame) continue;
+    if (kind == "candy1" || kind.rfind("wall", 0) == 0 || kind.rfind("vrag", 0) == 0) ++p.runner_made_after;
   }
-  return f;
+  return p;
 }
 
 TEST(CampaignEnd, TheFirstWinOfLevel50LeadsToTheWinnerScreen) {
@@ -80,7 +59,7 @@ TEST(CampaignEnd, TheFirstWinOfLevel50LeadsToTheWinnerScreen) {
   s.w().set_input(in);
   ASSERT_EQ(s.w().room_name(), "level50");
 
-  const Fight f = play_level50(s);
+  const Played f = play_level50(s);
   EXPECT_EQ(f.boss_frame, 1224) << "boss5 comes in the level object's step 1224";
   EXPECT_NE(std::find(s.trace.begin(), s.trace.end(), "1224 create boss5 1438 334"), s.trace.end());
   EXPECT_TRUE(f.hit) << "the gun brought the boss down";

@@ -12,6 +12,7 @@
 #include "core/enemies.h"
 #include "core/ghost.h"
 #include "core/objects.h"
+#include "tests/game/boss_fight.h"
 #include "tests/game/play_fixture.h"
 
 namespace {
@@ -139,33 +140,17 @@ struct BossRun {
 BossRun run_boss_level(play_test::Level& l, const std::string& room, bool shift) {
   rt::World& w = l.w();
   BossRun r;
-  game::Tolk* shield = nullptr;
-  double lives = -1;
+  boss_fight::Fight fight;
   for (int f = 0; f < 8000 && w.room_name() == room; ++f) {
-    auto* boss = w.first_as<game::Boss>("bosses");
-    if (boss && boss->step >= 2 && !shield) {
-      game::g_ghost = false;
-      game::globals().life = 5;
-      shield = dynamic_cast<game::Tolk*>(w.create("tolk", 74, 204));
-      shield->bon = game::bonus_code::shield;
-      lives = boss->life;
-    }
-    if (shield) shield->time = shield->maxtime = 10000;
-    if (boss && boss->step == 3) {
-      r.fought = true;
-      if (shift) {
-        l.press(rt::Key::Shift);
-        continue;
-      }
-      // The hero's shots leave from its y + 22.
-      l.hero().gun = 1;
-      l.hero().y = boss->y - 22;
-      l.hero().sp = 0;
-      r.hit = r.hit || boss->life < lives;
+    if (fight.frame(w, !shift) && shift) {
+      l.press(rt::Key::Shift);
+      continue;
     }
     r.won = r.won || l.main().vict == 1;
     l.step();
   }
+  r.fought = fight.fought;
+  r.hit = fight.hit;
   return r;
 }
 

@@ -789,14 +789,8 @@ def attain(p, x, t, tol=0.5, far=False):
         if cc == c:
             continue
         for y in ys:
-            if cc < c and right is not None:
-                xa, ya, xb, yb = GX(cc), y, GX(right), p.cols[right]
-            elif cc > c and left is not None:
-                xa, ya, xb, yb = GX(left), p.cols[left], GX(cc), y
-            else:
-                continue
-            v = ya + (x - xa) * (yb - ya) / (xb - xa)
-            if abs(v - t) <= tol:
+            v = through(p, x, c, cc, y, left, right)
+            if v is not None and abs(v - t) <= tol:
                 cands.append(((cc, y),))
     for c1 in range(lo_c, c):
         for c2 in range(c + 1, hi_c + 1):
@@ -823,6 +817,18 @@ def attain(p, x, t, tol=0.5, far=False):
     return False
 
 
+def through(p, x, c, cc, y, left, right):
+    """The height at x of the segment from a new point (cc, y) to column c's neighbour on the
+    other side (left or right of c), or None when there is no such neighbour."""
+    if cc < c and right is not None:
+        xa, ya, xb, yb = GX(cc), y, GX(right), p.cols[right]
+    elif cc > c and left is not None:
+        xa, ya, xb, yb = GX(left), p.cols[left], GX(cc), y
+    else:
+        return None
+    return ya + (x - xa) * (yb - ya) / (xb - xa)
+
+
 def far_point(p, x, t, c, near, ys, tol=0.5):
     """A height between two grid heights on a long gentle segment: one point beyond the
     columns `near` that attain searched, whose segment to the neighbour on the other side of
@@ -833,13 +839,8 @@ def far_point(p, x, t, c, near, ys, tol=0.5):
     after = range(near[1] + 1, min(near[1] + 30, right - 1 if right is not None else near[1]) + 1)
     for cc in list(before) + list(after):
         for y in ys:
-            if cc < c and right is not None:
-                xa, ya, xb, yb = GX(cc), y, GX(right), p.cols[right]
-            elif cc > c and left is not None:
-                xa, ya, xb, yb = GX(left), p.cols[left], GX(cc), y
-            else:
-                continue
-            if abs(ya + (x - xa) * (yb - ya) / (xb - xa) - t) <= tol:
+            v = through(p, x, c, cc, y, left, right)
+            if v is not None and abs(v - t) <= tol:
                 cands.append((cc, y))
     p.rng.shuffle(cands)
     for cc, y in cands:

@@ -540,15 +540,7 @@ seq vrag1@320 vrag2@391 vrag4@427 vrag6@356
 """
 
     def make(self, text):
-        o = outline.read_outline("t.txt", WORLDS, text)
-        for seed in range(1, 60):
-            try:
-                lv = build.make(o, WORLDS, seed)
-            except build.Retry:
-                continue
-            if not validate.check(o, lv, WORLDS):
-                return lv
-        self.fail("no seed makes the small level")
+        return first_made(self, text, 60)
 
     def test_sides_are_read_counted_and_checked(self):
         read = lambda t: outline.read_outline("t.txt", WORLDS, t)  # noqa: E731
