@@ -10,7 +10,8 @@ validator passes, and says which seed it took. With --check it writes nothing: i
 that each committed data file keeps its outline and is exactly what the generator makes from
 the seed the file records; with --sim it also runs the game headless on each level
 (zubbo-sim --room levelN --ghost --trace) and compares every candy, row and end object with
-what the data gives. --plots writes levels/plots/levN.png for each level with data.
+what the data gives. --plots writes levels/plots/levN.png for each level with data; alone,
+it makes no level.
 Exit code 0 when everything holds, 1 otherwise, 2 for a malformed file (named with its line).
 See tools/levelgen/README.md for the outline form.
 """
@@ -87,6 +88,8 @@ def main(argv=None):
         print(e)
         return 2
     levels = a.level or outlines_present()
+    # --plots alone draws what is committed; it makes nothing.
+    making = not a.check and not (a.plots and not a.level)
     bad = False
     for n in levels:
         ofile = lvdata.outline_file(n)
@@ -98,7 +101,10 @@ def main(argv=None):
         except (lvdata.Fault, OSError) as e:
             print(e)
             return 2
+        if not a.check and not making:
+            continue
         if a.check:
+            level_bad = False
             if not os.path.exists(dfile):
                 print("%s: no data file for this outline" % os.path.relpath(dfile, lvdata.ROOT))
                 bad = True
@@ -111,7 +117,7 @@ def main(argv=None):
             errs = validate.check(o, lv, worlds)
             if errs:
                 report(ofile, errs)
-                bad = True
+                level_bad = True
             seed = lv.seed if lv.seed is not None else o.seed
             try:
                 again = build.make(o, worlds, seed)
@@ -122,7 +128,7 @@ def main(argv=None):
                 if f.read() != text:
                     print("%s: not what the generator makes from its outline with seed %d "
                           "(run tools/levelgen/levelgen.py --level %d)" % (os.path.relpath(dfile, lvdata.ROOT), seed, n))
-                    bad = True
+                    level_bad = True
             if a.sim:
                 want = runner.model(lv, worlds)
                 steps = want.end.step + 10
@@ -137,8 +143,10 @@ def main(argv=None):
                     errs += runner.compare_first_pickup(want, made, int(o.runner["first-pickup"][0]["candy"]))
                 for e in errs:
                     print("level %d, headless run: %s" % (n, e))
-                bad = bad or bool(errs)
-            if not bad:
+                level_bad = level_bad or bool(errs)
+            if level_bad:
+                bad = True
+            else:
                 print("level %d: ok" % n)
         else:
             lv, errs = generate(o, worlds, o.seed, 1 if o.full or o.derive else a.seeds)

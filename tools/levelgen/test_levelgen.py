@@ -649,5 +649,30 @@ class Generator(unittest.TestCase):
         self.assertEqual(a, b)
 
 
+class CommandLine(unittest.TestCase):
+    def test_plots_alone_draw_the_committed_data_and_make_nothing(self):
+        import tempfile
+        from unittest import mock
+
+        import levelgen
+        drawn = []
+        with tempfile.TemporaryDirectory() as d, \
+                mock.patch.object(lvdata, "PLOTS", d), \
+                mock.patch.object(levelgen.plot, "plot", lambda path, lv: drawn.append(lv.n)), \
+                mock.patch.object(levelgen, "generate", side_effect=AssertionError("made a level")), \
+                mock.patch("builtins.open", side_effect=self._no_writes(open)):
+            self.assertEqual(levelgen.main(["--plots"]), 0)
+        committed = [n for n in range(1, 51) if os.path.exists(lvdata.data_file(n))]
+        self.assertEqual(drawn, committed)
+
+    @staticmethod
+    def _no_writes(real_open):
+        def guarded(path, mode="r", *args, **kwargs):
+            if any(c in mode for c in "wax+"):
+                raise AssertionError("wrote %s" % path)
+            return real_open(path, mode, *args, **kwargs)
+        return guarded
+
+
 if __name__ == "__main__":
     unittest.main()
