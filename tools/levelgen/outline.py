@@ -142,6 +142,7 @@ class Outline:
         self.shared = None  # every x shared by two or more rows
         self.clear = {}  # 'bottom' | 'top' -> (lo, hi)
         self.row_heights = None  # (lo, hi, line): every row's y, both ends reached
+        self.heights_in = []  # (who, lo, hi, reached, line): rows of a role or kind inside lo..hi
         self.legs = []  # (x0, y0, x1, y1, line): two consecutive points
         self.betweens = []  # (lo, hi, x0, x1, line): the path inside lo..hi, both reached
         self.bands = []  # (lo, hi, x0, x1, line): the path inside lo..hi (between-in)
@@ -623,6 +624,13 @@ class Reader:
             if w[1] in o.wall_gaps:
                 raise self.fault(line, "wall-gaps of %s walls given twice" % w[1])
             o.wall_gaps[w[1]] = (parse_gap(f, line, w[2]), [whole(f, line, v, "gap", 1) for v in w[4:]], line)
+        elif k == "heights-in":
+            # heights-in bottom|top|enemy|KIND LO..HI [reached]
+            if len(w) not in (3, 4) or len(w) == 4 and w[3] != "reached":
+                raise self.fault(line, "heights-in takes bottom, top, enemy or a kind, LO..HI and maybe reached")
+            who = w[1] if w[1] in ("bottom", "top", "enemy") else self.kind(line, w[1]).name
+            lo, hi = parse_range(f, line, w[2], "heights")
+            o.heights_in.append((who, lo, hi, len(w) == 4, line))
         elif k == "row-heights":
             self.want(line, w, 3, "LO HI")
             self.once(k, line)

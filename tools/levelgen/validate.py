@@ -352,6 +352,12 @@ class Checker:
                 self.err(line, "%s walls stand %s apart" % (role, bad))
             elif gap.kind == "range" and rest and (min(rest) != gap.lo or max(rest) != gap.hi):
                 self.err(line, "%s walls stand %d..%d apart, not %s" % (role, min(rest), max(rest), gap))
+        for who, lo, hi, reached, line in o.heights_in:
+            ys = [r.y for r in rows if who in (r.role, r.kind.name)]
+            if ys or reached:
+                e = in_range(ys, lo, hi, reached)
+                if e:
+                    self.err(line, "heights of the %s rows %s" % (who, e))
         if o.row_heights:
             lo, hi, line = o.row_heights
             e = in_range([r.y for r in rows], lo, hi)
