@@ -198,7 +198,7 @@ const WallLook kWallLooks[5] = {
     {{255, 120, 170, 255}, {255, 230, 240, 255}, {200, 60, 110, 255}, {255, 255, 255, 255}},  // sweets
     {{204, 104, 68, 255}, {255, 204, 150, 255}, {140, 60, 40, 255}, {246, 196, 124, 255}},   // sandstone
     {{120, 145, 180, 255}, {205, 225, 245, 255}, {70, 90, 125, 255}, {250, 253, 255, 255}},   // frozen stone
-    {{120, 60, 50, 255}, {255, 150, 60, 255}, {60, 30, 30, 255}, {255, 90, 30, 255}},         // lava
+    {{104, 72, 60, 255}, {166, 124, 98, 255}, {50, 32, 30, 255}, {84, 150, 86, 255}},        // old trunk, moss
     {{170, 110, 230, 255}, {240, 210, 255, 255}, {100, 50, 160, 255}, {120, 255, 230, 255}},  // crystal
 };
 
@@ -235,6 +235,33 @@ void paint_sandstone_layer(Canvas& p, const WallLook& look, double y, int k) {
   }
 }
 
+// One 48-pixel layer of an old tree trunk from `y` down: four grooves of bark that wander
+// from layer to layer (each dark, with a lit ridge beside it), and on two layers a knot.
+void paint_bark_layer(Canvas& p, const WallLook& look, double y, int k) {
+  auto wander = [](double x, int n) { return x + 4 * std::sin(n * 1.3 + x / 17); };
+  for (double x : {34.0, 58.0, 84.0, 108.0}) {
+    const double x0 = wander(x, k), x1 = wander(x, k + 1);
+    p.line(x0, y, x1, y + 48, 4, with_alpha(look.dark, 210));
+    p.line(x0 + 4, y, x1 + 4, y + 48, 1.5, with_alpha(look.light, 110));
+  }
+  if (k == 2 || k == 6) {
+    const double kx = k == 2 ? 71 : 96;
+    p.fill_ellipse(kx, y + 24, 11, 8, mix(look.body, look.dark, 0.4));
+    p.ring(kx, y + 24, 9, 2.5, with_alpha(look.light, 150));
+    p.fill_ellipse(kx, y + 25, 4.5, 3, look.dark);
+  }
+}
+
+// A little toadstool standing on a wall's moss at (x, y): a pale stem under an orange cap
+// with white spots, as lit by the night.
+void paint_toadstool(Canvas& p, double x, double y, double s) {
+  p.fill_round_rect(x - 3 * s, y - 9 * s, x + 3 * s, y, 2 * s, {240, 228, 210, 255});
+  p.fill_ellipse(x, y - 9 * s, 8 * s, 5 * s, {240, 120, 40, 255});
+  p.fill_ellipse(x - 2 * s, y - 11 * s, 4 * s, 1.6 * s, {255, 190, 120, 200});
+  p.fill_circle(x + 3 * s, y - 10 * s, 1.3 * s, {255, 250, 240, 255});
+  p.fill_circle(x - 4 * s, y - 8.5 * s, 1.1 * s, {255, 250, 240, 255});
+}
+
 void paint_wall(Canvas& c, int world) {
   const WallLook& look = kWallLooks[world];
   Canvas p(c.w(), c.h());
@@ -253,8 +280,8 @@ void paint_wall(Canvas& c, int world) {
         p.line(16, y, kWallW - 16, y, 4, look.dark);
         p.line(k % 2 ? 50 : 90, y, k % 2 ? 50 : 90, y + 48, 4, look.dark);
         break;
-      case 3:  // glowing seams
-        p.line(20 + (k % 2) * 60, y, 60 + (k % 2) * 50, y + 40, 5, with_alpha(look.light, 220));
+      case 3:  // bark
+        paint_bark_layer(p, look, y, k);
         break;
       default:  // facets
         p.fill_polygon({{kWallW / 2.0, y}, {kWallW - 24.0, y + 24}, {kWallW / 2.0, y + 48},
@@ -264,7 +291,8 @@ void paint_wall(Canvas& c, int world) {
     }
   }
   // The cap facing the course; on the sandstone a capital with a groove over a collar, on
-  // the frozen stone a cap of snow that runs over its edge.
+  // the frozen stone a cap of snow that runs over its edge, on the old trunk a cushion of
+  // moss with toadstools growing from it.
   p.fill_round_rect(4, 0, kWallW - 4, 34, 16, look.cap);
   if (world == 1) {
     p.fill_round_rect(10, 32, kWallW - 10, 44, 6, mix(look.cap, look.body, 0.35));
@@ -276,9 +304,19 @@ void paint_wall(Canvas& c, int world) {
     const double lumps[4][2] = {{26, 12}, {62, 16}, {96, 10}, {122, 13}};
     for (const auto& l : lumps) p.fill_circle(l[0], 30, l[1], look.cap);
   }
-  p.gradient_v(8, 2, kWallW - 8, 16, {255, 255, 255, 220}, look.cap);
+  if (world == 3) {
+    const double tufts[5][2] = {{22, 9}, {48, 12}, {76, 8}, {100, 11}, {124, 8}};
+    for (const auto& t : tufts) p.fill_circle(t[0], 31, t[1], mix(look.cap, look.dark, 0.25));
+    for (const auto& t : tufts) p.fill_circle(t[0] - 1, 28, t[1] - 3, look.cap);
+  }
+  p.gradient_v(8, 2, kWallW - 8, 16, world == 3 ? RGBA{170, 220, 150, 220} : RGBA{255, 255, 255, 220},
+               look.cap);
+  if (world == 3) {
+    paint_toadstool(p, 38, 25, 1.3);
+    paint_toadstool(p, 106, 23, 1.0);
+  }
   finish_part(c, p);
-  c.fill_ellipse(34, 10, 14, 4, {255, 255, 255, 180});
+  if (world != 3) c.fill_ellipse(34, 10, 14, 4, {255, 255, 255, 180});
 }
 
 // ---- the gauge, the fog, the pause button ------------------------------------------------

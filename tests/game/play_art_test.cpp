@@ -83,6 +83,44 @@ TEST(PlayArt, WorldTwoWallsAreWarmStoneAndAlike) {
   EXPECT_GT(r / n, g / n);
 }
 
+// World four is a night forest: its walls are old trunks of dull bark, not glowing rock,
+// under a cushion of green moss, and its top wall is the bottom one's picture.
+TEST(PlayArt, WorldFourWallsAreMossyTrunksAndAlike) {
+  rt::AssetTable t;
+  game::install_assets(t);
+  const rt::Image bottom = t.paint_sprite(t.sprite_id("wall7_s"), 0);
+  const rt::Image top = t.paint_sprite(t.sprite_id("wall8_s"), 0);
+  EXPECT_EQ(bottom.rgba, top.rgba);
+  // Mean colour of the opaque pixels of rows y0 ... y1, and how many glow orange.
+  auto rows = [&](int y0, int y1, double* r, double* g, double* b, double* glow) {
+    double n = 0;
+    *r = *g = *b = *glow = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = 0; x < bottom.width; ++x) {
+        const std::size_t p = (static_cast<std::size_t>(y) * bottom.width + x) * 4;
+        if (bottom.rgba[p + 3] < 250) continue;
+        *r += bottom.rgba[p];
+        *g += bottom.rgba[p + 1];
+        *b += bottom.rgba[p + 2];
+        *glow += bottom.rgba[p] > 200 && bottom.rgba[p + 2] < 120 ? 1 : 0;
+        ++n;
+      }
+    }
+    ASSERT_GT(n, 0);
+    *r /= n;
+    *g /= n;
+    *b /= n;
+    *glow /= n;
+  };
+  double r, g, b, glow;
+  rows(80, 440, &r, &g, &b, &glow);
+  EXPECT_LT(glow, 0.01) << "glowing seams in the bark";
+  EXPECT_LT((r + g + b) / 3, 130) << "mean rgb " << r << " " << g << " " << b;
+  EXPECT_LT(r - b, 70) << "mean rgb " << r << " " << g << " " << b;
+  rows(26, 34, &r, &g, &b, &glow);
+  EXPECT_GT(g, r + 30) << "the cap's mean rgb " << r << " " << g << " " << b;
+}
+
 TEST(PlayArt, GaugeOutlineRunsUnderThePlateAroundTheHub) {
   rt::AssetTable t;
   game::install_assets(t);
