@@ -9,6 +9,34 @@
 
 namespace {
 
+// The mean colour of a picture's opaque pixels in rows y0 ... y1 - 1, how many there are
+// and the share of them that glow orange.
+struct Mean {
+  double r = 0, g = 0, b = 0, n = 0, glow = 0;
+};
+Mean mean_opaque(const rt::Image& im, int y0, int y1) {
+  Mean m;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = 0; x < im.width; ++x) {
+      const std::size_t p = (static_cast<std::size_t>(y) * static_cast<std::size_t>(im.width) +
+                             static_cast<std::size_t>(x)) * 4;
+      if (im.rgba[p + 3] < 250) continue;
+      m.r += im.rgba[p];
+      m.g += im.rgba[p + 1];
+      m.b += im.rgba[p + 2];
+      m.glow += im.rgba[p] > 200 && im.rgba[p + 2] < 120 ? 1 : 0;
+      ++m.n;
+    }
+  }
+  if (m.n > 0) {
+    m.r /= m.n;
+    m.g /= m.n;
+    m.b /= m.n;
+    m.glow /= m.n;
+  }
+  return m;
+}
+
 TEST(PlayArt, EverySpriteFramePaintsSomethingAtItsSize) {
   rt::AssetTable t;
   game::install_assets(t);
@@ -70,17 +98,10 @@ TEST(PlayArt, WorldTwoWallsAreWarmStoneAndAlike) {
   const rt::Image bottom = t.paint_sprite(t.sprite_id("wall3_s"), 0);
   const rt::Image top = t.paint_sprite(t.sprite_id("wall4_s"), 0);
   EXPECT_EQ(bottom.rgba, top.rgba);
-  double r = 0, g = 0, b = 0, n = 0;
-  for (size_t p = 0; p + 3 < bottom.rgba.size(); p += 4) {
-    if (bottom.rgba[p + 3] < 250) continue;
-    r += bottom.rgba[p];
-    g += bottom.rgba[p + 1];
-    b += bottom.rgba[p + 2];
-    ++n;
-  }
-  ASSERT_GT(n, 100 * 400);  // a solid pillar, not a sketch
-  EXPECT_GT(r / n, b / n + 60) << "mean rgb " << r / n << " " << g / n << " " << b / n;
-  EXPECT_GT(r / n, g / n);
+  const Mean m = mean_opaque(bottom, 0, bottom.height);
+  ASSERT_GT(m.n, 100 * 400);  // a solid pillar, not a sketch
+  EXPECT_GT(m.r, m.b + 60) << "mean rgb " << m.r << " " << m.g << " " << m.b;
+  EXPECT_GT(m.r, m.g);
 }
 
 // World four is a night forest: its walls are old trunks of dull bark, not glowing rock,
@@ -91,34 +112,15 @@ TEST(PlayArt, WorldFourWallsAreMossyTrunksAndAlike) {
   const rt::Image bottom = t.paint_sprite(t.sprite_id("wall7_s"), 0);
   const rt::Image top = t.paint_sprite(t.sprite_id("wall8_s"), 0);
   EXPECT_EQ(bottom.rgba, top.rgba);
-  // Mean colour of the opaque pixels of rows y0 ... y1, and how many glow orange.
-  auto rows = [&](int y0, int y1, double* r, double* g, double* b, double* glow) {
-    double n = 0;
-    *r = *g = *b = *glow = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = 0; x < bottom.width; ++x) {
-        const std::size_t p = (static_cast<std::size_t>(y) * bottom.width + x) * 4;
-        if (bottom.rgba[p + 3] < 250) continue;
-        *r += bottom.rgba[p];
-        *g += bottom.rgba[p + 1];
-        *b += bottom.rgba[p + 2];
-        *glow += bottom.rgba[p] > 200 && bottom.rgba[p + 2] < 120 ? 1 : 0;
-        ++n;
-      }
-    }
-    ASSERT_GT(n, 0);
-    *r /= n;
-    *g /= n;
-    *b /= n;
-    *glow /= n;
-  };
-  double r, g, b, glow;
-  rows(80, 440, &r, &g, &b, &glow);
-  EXPECT_LT(glow, 0.01) << "glowing seams in the bark";
-  EXPECT_LT((r + g + b) / 3, 130) << "mean rgb " << r << " " << g << " " << b;
-  EXPECT_LT(r - b, 70) << "mean rgb " << r << " " << g << " " << b;
-  rows(26, 34, &r, &g, &b, &glow);
-  EXPECT_GT(g, r + 30) << "the cap's mean rgb " << r << " " << g << " " << b;
+  const Mean bark = mean_opaque(bottom, 80, 440);
+  ASSERT_GT(bark.n, 0);
+  EXPECT_LT(bark.glow, 0.01) << "glowing seams in the bark";
+  const std::string rgb =
+      std::to_string(bark.r) + " " + std::to_string(bark.g) + " " + std::to_string(bark.b);
+  EXPECT_LT((bark.r + bark.g + bark.b) / 3, 130) << "mean rgb " << rgb;
+  EXPECT_LT(bark.r - bark.b, 70) << "mean rgb " << rgb;
+  const Mean cap = mean_opaque(bottom, 26, 34);
+  EXPECT_GT(cap.g, cap.r + 30) << "the cap's mean rgb " << cap.r << " " << cap.g << " " << cap.b;
 }
 
 TEST(PlayArt, GaugeOutlineRunsUnderThePlateAroundTheHub) {
