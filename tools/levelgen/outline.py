@@ -142,6 +142,7 @@ class Outline:
         self.shared = None  # every x shared by two or more rows
         self.clear = {}  # 'bottom' | 'top' -> (lo, hi)
         self.row_heights = None  # (lo, hi, line): every row's y, both ends reached
+        self.gap_counts = []  # (lo, hi, n, line): exactly n row gaps inside lo..hi
         self.heights_in = []  # (who, lo, hi, reached, line): rows of a role or kind inside lo..hi
         self.legs = []  # (x0, y0, x1, y1, line): two consecutive points
         self.betweens = []  # (lo, hi, x0, x1, line): the path inside lo..hi, both reached
@@ -689,6 +690,10 @@ class Reader:
             if w[1] != "mode" and len(vals) != 1:
                 raise self.fault(line, "gaps %s takes one value" % w[1])
             o.gaps[w[1]] = (tuple(vals) if w[1] == "mode" else vals[0], line)
+        elif k == "gaps-count":
+            self.want(line, w, 3, "LO..HI N")
+            lo, hi = parse_range(f, line, w[1], "gaps")
+            o.gap_counts.append((lo, hi, whole(f, line, w[2], "count", 0), line))
         elif k in ("empty", "widest"):
             self.want(line, w, 3, "X0 X1")
             x0, x1 = parse_x(f, line, w[1]), parse_x(f, line, w[2])

@@ -200,7 +200,8 @@ class PathAndRunnerFacts(unittest.TestCase):
     FACTS = ("row-heights 71 604\nleg 1444 391 4396 320\nbetween 320..391 1444 4396\n"
              "between-in 300..400 2440 2689\nrunner candy 1 step 8 y 390.86\n"
              "runner candy last step 153 mark 4350\nrunner made 2689 left 71 step 73\n"
-             "heights-in enemy 320..320 reached\nheights-in bottom 569..640\nheights-in wall2 0..178\n")
+             "heights-in enemy 320..320 reached\nheights-in bottom 569..640\nheights-in wall2 0..178\n"
+             "gaps-count 200..300 1\n")
 
     def errs(self, outline_text, data=DATA):
         o = outline.read_outline("t.txt", WORLDS, outline_text)
@@ -221,6 +222,8 @@ class PathAndRunnerFacts(unittest.TestCase):
             ("heights-in enemy 320..320 reached", "heights-in enemy 284..320 reached", first + 7),
             ("heights-in bottom 569..640", "heights-in bottom 640..676", first + 8),  # 604 below
             ("heights-in wall2 0..178", "heights-in wall2 107..178", first + 9),
+            ("gaps-count 200..300 1", "gaps-count 250..300 1", first + 10),  # the one gap is 249
+            ("gaps-count 200..300 1", "gaps-count 200..300 2", first + 10),
         ]:
             with self.subTest(new):
                 self.assertIn(line, [ln for ln, _ in self.errs(edited(text, old, new))])
@@ -318,6 +321,7 @@ point 4396 320
             ("row-heights 71 600", "off the level grid"),
             ("heights-in enemy 320..356 always", "maybe reached"),
             ("heights-in vrag7 320..356", "no slot of level"),
+            ("gaps-count 200 1", "must be written LO..HI"),
             ("spacing 249\nspacing 213", "spacing given twice"),
             ("span vrag1@320", "span takes one KIND@LO..HI"),
             ("run 1 vrag1@213 at 2689..3000", "off the level grid"),

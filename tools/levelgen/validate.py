@@ -393,6 +393,10 @@ class Checker:
                     other = max((c for d, c in counts.items() if d not in v), default=0)
                     if best < other or top > best and not any(counts.get(d) == top for d in v):
                         self.err(line, "the most frequent gap is not %s" % "/".join(map(str, v)))
+        for lo, hi, n, line in o.gap_counts:
+            have = sum(1 for d in g if lo <= d <= hi)
+            if have != n:
+                self.err(line, "%d gaps between rows lie in %s..%s" % (have, lo, hi))
         xs = sorted(by_x)
         for x0, x1, widest, line in o.empties:
             if x0 not in by_x or x1 not in by_x or any(x0 < x < x1 for x in xs):
