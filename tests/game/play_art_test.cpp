@@ -37,6 +37,16 @@ Mean mean_opaque(const rt::Image& im, int y0, int y1) {
   return m;
 }
 
+// A world's bottom wall, painted, after checking that its top wall is the same picture (the
+// instance mirrors it).
+rt::Image wall_pair(const std::string& bottom, const std::string& top) {
+  rt::AssetTable t;
+  game::install_assets(t);
+  const rt::Image b = t.paint_sprite(t.sprite_id(bottom), 0);
+  EXPECT_EQ(b.rgba, t.paint_sprite(t.sprite_id(top), 0).rgba) << bottom << " and " << top;
+  return b;
+}
+
 TEST(PlayArt, EverySpriteFramePaintsSomethingAtItsSize) {
   rt::AssetTable t;
   game::install_assets(t);
@@ -93,11 +103,7 @@ TEST(PlayArt, WallsKeepTheirSizeOriginAndBox) {
 // World two is a sunset desert: its walls are warm sandstone, not cold ice, and its top
 // wall is the bottom one's picture (the instance mirrors it).
 TEST(PlayArt, WorldTwoWallsAreWarmStoneAndAlike) {
-  rt::AssetTable t;
-  game::install_assets(t);
-  const rt::Image bottom = t.paint_sprite(t.sprite_id("wall3_s"), 0);
-  const rt::Image top = t.paint_sprite(t.sprite_id("wall4_s"), 0);
-  EXPECT_EQ(bottom.rgba, top.rgba);
+  const rt::Image bottom = wall_pair("wall3_s", "wall4_s");
   const Mean m = mean_opaque(bottom, 0, bottom.height);
   ASSERT_GT(m.n, 100 * 400);  // a solid pillar, not a sketch
   EXPECT_GT(m.r, m.b + 60) << "mean rgb " << m.r << " " << m.g << " " << m.b;
@@ -107,11 +113,7 @@ TEST(PlayArt, WorldTwoWallsAreWarmStoneAndAlike) {
 // World four is a night forest: its walls are old trunks of dull bark, not glowing rock,
 // under a cushion of green moss, and its top wall is the bottom one's picture.
 TEST(PlayArt, WorldFourWallsAreMossyTrunksAndAlike) {
-  rt::AssetTable t;
-  game::install_assets(t);
-  const rt::Image bottom = t.paint_sprite(t.sprite_id("wall7_s"), 0);
-  const rt::Image top = t.paint_sprite(t.sprite_id("wall8_s"), 0);
-  EXPECT_EQ(bottom.rgba, top.rgba);
+  const rt::Image bottom = wall_pair("wall7_s", "wall8_s");
   const Mean bark = mean_opaque(bottom, 80, 440);
   ASSERT_GT(bark.n, 0);
   EXPECT_LT(bark.glow, 0.01) << "glowing seams in the bark";
