@@ -243,8 +243,66 @@ TEST(FoesInTheLevels, Level12sFirstShooter) {
   EXPECT_EQ(gone - turn, 110);  // gone in its 111th retreat step
 }
 
-TEST(FoesInTheLevels, Levels10And20BossesByShiftAndByTheGun) {
-  for (int level : {10, 20}) {
+// World four's first poison shooter (level 33) and first wavy shooter (level 37), in their
+// own courses: each comes where its row puts it, holds at x 1180 and fires one shot of its
+// kind; the poison shot flies left at the hero, the wavy one left while it swings up and
+// down. The hero is a ghost, so the course runs on to them.
+TEST(FoesInTheLevels, WorldFoursFirstPoisonAndWavyShooters) {
+  struct Case {
+    int level;
+    const char* kind;
+    int number;
+    const char* shot;
+  };
+  const Case cases[] = {{33, "vrag6", game::obj::vrag6, "bul6"}, {37, "vrag7", game::obj::vrag7, "bul7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    if (!game::level_record(c.level)) {
+      std::cout << "level " << c.level << " has no data yet\n";
+      continue;
+    }
+    const bool ghost = game::g_ghost;
+    game::g_ghost = true;
+    play_test::Level l("level" + std::to_string(c.level));
+    const int row = first_row(*l.lev(), c.number);
+    ASSERT_GE(row, 0);
+    auto* s = dynamic_cast<game::Shooter*>(run_to_first(l, c.kind));
+    ASSERT_NE(s, nullptr);
+    const auto k = static_cast<std::size_t>(row);
+    EXPECT_DOUBLE_EQ(s->x, 1400 - (l.lev()->rast - l.lev()->xxx[k]));
+    EXPECT_DOUBLE_EQ(s->y, l.lev()->yyy[k]);
+    const int id = s->id();
+    bool held = false;
+    rt::Instance* shot = nullptr;
+    for (int f = 0; f < 200 && !shot && l.w().exists(id); ++f) {
+      l.step();
+      held = held || (s->part == 2 && s->x == game::kHoldX);
+      shot = l.w().first(c.shot);
+    }
+    EXPECT_TRUE(held);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(l.w().count(c.shot), 1);
+    const int sid = shot->id();
+    double x = shot->x, y = shot->y;
+    bool rose = false, fell = false;
+    for (int f = 0; f < 60; ++f) {
+      l.step();
+      if (!l.w().exists(sid)) break;
+      EXPECT_LT(shot->x, x) << "frame " << f;
+      rose = rose || shot->y < y;
+      fell = fell || shot->y > y;
+      x = shot->x;
+      y = shot->y;
+    }
+    if (std::string(c.shot) == "bul7") {
+      EXPECT_TRUE(rose && fell) << "the wavy shot swings both ways";
+    }
+    game::g_ghost = ghost;
+  }
+}
+
+TEST(FoesInTheLevels, BossLevelsWonByShiftAndByTheGun) {
+  for (int level : {10, 20, 40}) {
     for (bool shift : {true, false}) {
       SCOPED_TRACE("level " + std::to_string(level) + (shift ? " Shift" : " gun"));
       if (!game::level_record(level)) {
@@ -260,7 +318,9 @@ TEST(FoesInTheLevels, Levels10And20BossesByShiftAndByTheGun) {
       EXPECT_EQ(l.w().room_name(), "victory");
     }
   }
-  if (!game::level_record(10) && !game::level_record(20)) GTEST_SKIP() << "no boss level has data yet";
+  if (!game::level_record(10) && !game::level_record(20) && !game::level_record(40)) {
+    GTEST_SKIP() << "no boss level has data yet";
+  }
 }
 
 }  // namespace
