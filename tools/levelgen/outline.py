@@ -178,6 +178,7 @@ class Outline:
         self.runner_together = []  # ([x, ...], line)
         self.runner_near = []  # (x, y, line): the candy of the mark nearest x lies at y
         self.slopes = []  # (s, x0, x1, reached, line): segment slopes at most s
+        self.steeps = []  # (dy0, dy1, d0, d1, x0, x1, line): the steep segments' rise and length
         self.steps = []  # (Gap, x0, x1, line): x distances between consecutive points
         self.zigzag_points = {}  # (x0, x1) -> points of the zigzag
         self.visits_only = False  # no point but the visits at a counted height
@@ -779,6 +780,19 @@ class Reader:
             sl = number(f, line, w[2], "slope")
             x0, x1 = (parse_x(f, line, w[3]), parse_x(f, line, w[4])) if len(w) == 5 else (None, None)
             o.slopes.append((sl, x0, x1, reached, line))
+        elif k == "steep":
+            # steep DY0..DY1 within D0..D1 [X0 X1]: every segment at least as steep as DY0/D1
+            # changes height by DY0..DY1 over D0..D1 of distance
+            if len(w) not in (4, 6) or w[2] != "within":
+                raise self.fault(line, "steep takes DY0..DY1 within D0..D1 and maybe X0 X1")
+            dy0, dy1 = parse_range(f, line, w[1], "steep heights")
+            d0, d1 = parse_range(f, line, w[3], "steep lengths")
+            if dy0 <= 0 or d0 <= 0:
+                raise self.fault(line, "steep needs heights and lengths above 0")
+            x0, x1 = (parse_x(f, line, w[4]), parse_x(f, line, w[5])) if len(w) == 6 else (None, None)
+            if x0 is not None and x1 <= x0:
+                raise self.fault(line, "steep %d %d runs backwards" % (x0, x1))
+            o.steeps.append((dy0, dy1, d0, d1, x0, x1, line))
         elif k == "steps":
             # steps G [X0 X1]: x distances between consecutive points
             if len(w) not in (2, 4):

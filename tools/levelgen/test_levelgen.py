@@ -117,6 +117,7 @@ class Readers(unittest.TestCase):
             ("path-y 320 391", "path-y 320 391\nwobble 3", 7, "unknown keyword 'wobble'"),
             ("level 7\n", "rows 1\nlevel 7\n", 1, "begin with its level line"),
             ("path-y 320 391", "path-y 320 391\nslopes 0.5", 7, "slopes takes max S"),
+            ("path-y 320 391", "path-y 320 391\nsteep 71..107 285..355", 7, "steep takes DY0..DY1 within"),
             ("path-y 320 391", "path-y 320 391\nsteps 71.. 1444", 7, "steps takes a spacing and maybe X0 X1"),
             ("path-y 320 391", "path-y 320 391\ncandies 1450 2450 turns 3", 7, "candies: unknown word 'turns'"),
             ("path-y 320 391", "path-y 320 391\nzigzag 320..391 1444 2404 points", 7, "maybe points N"),
@@ -164,6 +165,12 @@ class Validator(unittest.TestCase):
             ("slopes max 0.2", True),                         # 0.249 is steeper
             ("slopes max 0.3 reached", True),                 # nothing is that steep
             ("slopes max 0.2 2049 4396", False),              # only the last two segments
+            ("steep 71..71 within 285..355", False),
+            ("steep 71..71 within 285..320", False),           # 0.2 is gentler than 71/320
+            ("steep 60..71 within 285..355", True),            # no steep segment rises only 60
+            ("steep 71..71 within 300..355", True),            # the first one is shorter
+            ("steep 71..71 within 285..355 2049 4396", True),  # only the 355 one is there
+            ("steep 107..142 within 285..355", True),          # none is that steep
             ("steps 285..1992", False),
             ("steps 285..355", True),                         # the last step is 1992
             ("steps 300..", True),

@@ -514,6 +514,20 @@ class Checker:
                 self.err(line, "a segment's slope is %.3f" % max(vals))
             elif reached and (not vals or max(vals) < sl - 0.01):
                 self.err(line, "the steepest slope is %.3f" % max(vals or [0]))
+        for dy0, dy1, d0, d1, x0, x1, line in o.steeps:
+            # The steep legs: every segment at least as steep as the gentlest such leg could be.
+            legs = [(abs(b.y - a.y), b.x - a.x) for a, b in segments_in(pts, x0, x1)
+                    if b.x > a.x and abs(b.y - a.y) * d1 >= dy0 * (b.x - a.x)]
+            bad = [(dy, dx) for dy, dx in legs if not (dy0 <= dy <= dy1 and d0 <= dx <= d1)]
+            if not legs:
+                self.err(line, "no segment is that steep")
+            elif bad:
+                self.err(line, "a steep segment changes height by %d over %d" % bad[0])
+            elif (min(dy for dy, _ in legs), max(dy for dy, _ in legs)) != (dy0, dy1) or \
+                    (min(dx for _, dx in legs), max(dx for _, dx in legs)) != (d0, d1):
+                self.err(line, "the steep segments change height by %d..%d over %d..%d" % (
+                    min(dy for dy, _ in legs), max(dy for dy, _ in legs),
+                    min(dx for _, dx in legs), max(dx for _, dx in legs)))
         for gap, x0, x1, line in o.steps:
             ds = [b.x - a.x for a, b in segments_in(pts, x0, x1) if b.x > a.x]
             bad = [d for d in ds if not gap.allows(d)]
