@@ -1,7 +1,8 @@
 // The campaign's end, played through: level 50 from its room with its own data, its boss
-// shot down by the hero's gun and the big candy caught. The first win marks the winner and
-// leads from the victory screen to the winner screen, which saves the mark; a later win
-// goes from the victory screen to the map. Neither raises the reached level.
+// shot down by the hero's gun and the big candy caught. The first win marks the winner
+// without raising the reached level and leads from the victory screen to the winner
+// screen, which saves the mark. (A later win's way to the map, and the hand-over's table,
+// are the result screens' and the head-up display's own tests.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,22 +83,6 @@ TEST(CampaignEnd, TheFirstWinOfLevel50LeadsToTheWinnerScreen) {
   s.run();
   EXPECT_TRUE(screens_test::saved(s.save_text(), "win", "1"));
   EXPECT_TRUE(screens_test::saved(s.save_text(), "level", "50"));
-}
-
-TEST(CampaignEnd, ALaterWinOfLevel50GoesToTheMap) {
-  if (!game::level_record(50)) GTEST_SKIP() << "level 50 has no data yet";
-  Screens s;
-  s.enter("level50", [](game::General& g) {
-    g.level = 50;
-    g.win = 1;
-  });
-  play_level50(s);
-  ASSERT_EQ(s.w().room_name(), "victory");
-  EXPECT_EQ(s.general().win, 1);
-  EXPECT_EQ(s.general().level, 50);
-  s.run(20);
-  s.tap(640, 628);
-  EXPECT_EQ(s.w().room_name(), "map");
 }
 
 }  // namespace
