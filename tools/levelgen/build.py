@@ -541,9 +541,10 @@ def assign_sides(o, rows, at_x, rng):
                 if b - a > 1:
                     # A side whose window holds a grid height is easier for the path.
                     opts[side] = (b - a) * (1 if any(a <= y <= b for y in YS) else 0.1)
-                elif b >= a:
+                elif b >= a and any(a <= y <= b for y in YS):
                     # A window the outline narrows to a line or so (a level stretch, a
-                    # reached height) leaves the row that side only.
+                    # reached height) leaves the row that side only, when the path can
+                    # stand there at a grid height.
                     opts[side] = 0.5
             if lo <= r.y + 0.49 and r.y - 0.49 <= hi:
                 opts["on"] = 20

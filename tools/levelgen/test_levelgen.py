@@ -1,6 +1,7 @@
 """Tests of the level tool: strict readers, the validator's refusals, a deterministic
 generator. Run: python3 -m unittest discover -s tools/levelgen -p 'test_*.py'"""
 import os
+import random
 import sys
 import unittest
 
@@ -655,6 +656,34 @@ runner candy 27 y 322.64 mark 4050
                 with self.assertRaises(lvdata.Fault) as c:
                     outline.read_outline("t.txt", WORLDS, edited(self.SMALL, old, new))
                 self.assertIn(reason, c.exception.reason)
+
+
+class SideOnALine(unittest.TestCase):
+    """An enemy whose height a reached point of the path gives stands on the path: the side
+    above it would leave the path a window off every grid height."""
+
+    SMALL = """level 46
+rows 6
+points 20
+path-x 1444 9409
+path-y 107 604
+offset-in enemy -400 400 above 5 below 0 on 1
+reach 320 4004
+stretch 1 3044..7240
+seq vrag2@71 vrag2@107 vrag1@320 vrag2@142 vrag2@71 vrag2@107
+row 4004 320 vrag1
+"""
+
+    def test_the_row_on_the_line_stands_on_it(self):
+        o = outline.read_outline("t.txt", WORLDS, self.SMALL)
+        xs = [3044, 3400, 4004, 5000, 6000, 7240]
+        kinds = [sp.kind for pos in o.stretches[0].positions() for sp in pos]
+        for seed in range(1, 40):
+            rows = [(lvdata.Row(x, y, k), o.stretches[0]) for x, y, k in zip(xs, [71, 107, 320, 142, 71, 107], kinds)]
+            at_x = {x: (-1e9, 1e9) for x in xs}
+            build.assign_sides(o, rows, at_x, random.Random(seed))
+            lo, hi = at_x[4004]
+            self.assertTrue(lo <= 320 <= hi, "seed %d: window %s..%s at 4004" % (seed, lo, hi))
 
 
 class Generator(unittest.TestCase):
