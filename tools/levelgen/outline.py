@@ -163,6 +163,7 @@ class Outline:
         self.repeats = []
         self.path_steps = {}  # x -> (y0, y1, line): the path's two points at x, in order
         self.flats = []  # (y, x0, x1, line)
+        self.unstated_flats = []  # (y, x0, x1, line): level stretches of the data left for review
         self.keeps = []  # (lo, hi, x0, x1, line)
         self.visits = []  # (y, times, line)
         self.reaches = []  # (x, y, line): the path's y at x
@@ -725,17 +726,17 @@ class Reader:
                 raise self.fault(line, "two points at %d already" % x)
             o.path_steps[x] = (y0, y1, line)
             o.repeats = sorted(o.repeats + [x])
-        elif k == "flat":
+        elif k in ("flat", "unstated-flat"):
             n = None
-            if len(w) == 6 and w[4] == "points":
+            if k == "flat" and len(w) == 6 and w[4] == "points":
                 n = whole(f, line, w[5], "points", 2)
                 w = w[:4]
-            self.want(line, w, 4, "Y X0 X1 and maybe points N")
+            self.want(line, w, 4, "Y X0 X1 and maybe points N" if k == "flat" else "Y X0 X1")
             y = parse_y(f, line, w[1]).lo
             x0, x1 = parse_x(f, line, w[2]), parse_x(f, line, w[3])
             if x1 <= x0:
-                raise self.fault(line, "flat %d %d runs backwards" % (x0, x1))
-            o.flats.append((y, x0, x1, line))
+                raise self.fault(line, "%s %d %d runs backwards" % (k, x0, x1))
+            (o.flats if k == "flat" else o.unstated_flats).append((y, x0, x1, line))
             if n is not None:
                 o.flat_points[(x0, x1)] = n
         elif k == "keep":

@@ -264,6 +264,18 @@ class PathAndRunnerFacts(unittest.TestCase):
                                                              edited(turned, "points 2", "points 3"))])
         self.assertIn(last, [ln for ln, _ in self.errs(edited(text, "row-at 2440 wall1", "row-at 2689 wall1"))])
 
+    def test_level_stretch_needs_a_flat_line(self):
+        text = edited(OUTLINE, "points 2", "points 3")
+        level = edited(edited(DATA, "points 2", "points 3"), "point 4396 320", "point 2689 320\npoint 4396 320")
+        errs = self.errs(text, level)
+        self.assertEqual([(0, "the path is level at 320 from 2689 to 4396, and no flat line says so")], errs)
+        for stated in ("flat 320 2689 4396\n", "unstated-flat 320 2689 4396\n"):
+            with self.subTest(stated):
+                self.assertEqual(self.errs(text + stated, level), [])
+        for short in ("flat 320 2689 3044\n", "unstated-flat 356 2689 4396\n"):
+            with self.subTest(short):
+                self.assertIn(0, [ln for ln, _ in self.errs(text + short, level)])
+
     AMONG = """level 7
 rows 5
 points 2

@@ -224,6 +224,13 @@ class Checker:
         for x, (y0, y1, line) in self.o.path_steps.items():
             if [p.y for p in pts if p.x == x] != [y0, y1]:
                 self.err(line, "the path does not step from %d to %d at %d" % (y0, y1, x))
+        if not self.o.full and not self.o.derive:
+            # The path holds a height only where the design says so: two points the outline
+            # states apart at one height are two visits, not one level stretch.
+            stated = [(y, x0, x1) for y, x0, x1, _ in self.o.flats + self.o.unstated_flats]
+            for y, x0, x1 in flats_of(pts):
+                if x1 > x0 and not any(fy == y and fx0 <= x0 and x1 <= fx1 for fy, fx0, fx1 in stated):
+                    self.err(0, "the path is level at %d from %d to %d, and no flat line says so" % (y, x0, x1))
         mark = last_candy_mark(pts)
         if len(pts) >= 2 and pts[-2].x >= mark:
             self.err(0, "the last candy mark %d lies before the second last point" % mark)
