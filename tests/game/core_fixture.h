@@ -20,6 +20,29 @@
 
 namespace core_test {
 
+// The folders fresh_dir() made in this run. When every test has passed they are removed at
+// the end; after a failure they stay, to be looked at.
+class MadeFolders : public testing::Environment {
+ public:
+  static MadeFolders& get() {
+    static MadeFolders* made = [] {
+      auto* m = new MadeFolders;
+      testing::AddGlobalTestEnvironment(m);  // the test framework owns it from here
+      return m;
+    }();
+    return *made;
+  }
+  void add(const std::filesystem::path& p) { paths_.push_back(p); }
+  void TearDown() override {
+    if (!testing::UnitTest::GetInstance()->Passed()) return;
+    std::error_code ec;
+    for (const auto& p : paths_) std::filesystem::remove_all(p, ec);
+  }
+
+ private:
+  std::vector<std::filesystem::path> paths_;
+};
+
 // A fresh, empty folder named after the running test and this process, so that test runs
 // of several build folders at once never share one.
 inline std::string fresh_dir() {
@@ -32,6 +55,7 @@ inline std::string fresh_dir() {
   const std::filesystem::path p = std::filesystem::path(testing::TempDir()) / name;
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
+  MadeFolders::get().add(p);
   return p.string();
 }
 
