@@ -71,6 +71,7 @@ struct Run {
 
   explicit Run(const std::string& room) {
     hb.renderer.set_keep(rt::HeadlessRenderer::Keep::Observable);
+    hb.ini.set_background(true);  // saves go to the disk off the frame, as in the simulator
     world = std::make_unique<rt::World>(table, hb.services());
     world->data_dir = data_dir();
     hb.attach(*world);
