@@ -47,9 +47,9 @@ class Placer:
         self.tells = tells
 
     def tell_fits(self, c, pos, kinds=None):
-        """Whether position `pos` (a list of Specs) can stand at column c, given the telling
+        """Whether position `pos` (a list of RowForms) can stand at column c, given the telling
         rows there (only those of `kinds` when given: a column the run shares with a row among
-        it); answers the forced heights (one per spec, None when free) or None."""
+        it); answers the forced heights (one per row form, None when free) or None."""
         t = self.tells.get(c)
         if t and kinds is not None:
             t = [tr for tr in t if tr[0].name in kinds]
@@ -95,7 +95,7 @@ class Placer:
         if c_first is None or c_last is None:
             raise Retry("stretch %s: ends off the grid" % st.label)
         c_lo = max(c_first, after_col)
-        main_kinds = {sp.kind.name for pos in positions for sp in pos}
+        main_kinds = {rf.kind.name for pos in positions for rf in pos}
         tell_cols = sorted(c for c in self.tells if c_first <= c <= c_last and
                            any(k.name in main_kinds for k, _, _ in self.tells[c]))
 
@@ -121,7 +121,7 @@ class Placer:
         before, beyond = {}, {}  # position -> a column it must stand before / beyond
         starts = {id(it): i for i, it in self.item_spans(st)}
         for it in st.amongs():
-            kinds = {sp.kind.name for pos in it.positions for sp in pos}
+            kinds = {rf.kind.name for pos in it.positions for rf in pos}
             lo_c, hi_c = c_first, c_last
             if it.at and it.at[0] is not None and it.at[1] is not None:
                 # An among given its own window holds the telling rows inside it only.
@@ -204,7 +204,7 @@ class Placer:
         """The outline line of the first telling row at column c that one of the position's
         rows can take, or None."""
         for kind, y, line in self.tells.get(c, ()):
-            if any(sp.kind is kind and (y is None or sp.height.allows(y)) for sp in pos):
+            if any(rf.kind is kind and (y is None or rf.height.allows(y)) for rf in pos):
                 return line
         return None
 
@@ -231,7 +231,7 @@ class Placer:
                 a, b = max(a, col_of(it.at[0]) - 1), min(b, col_of(it.at[1]) + 1)
             if it.after:  # between the run's K-th and K+1-th positions
                 a, b = cols[start + it.after - 1], cols[start + it.after]
-            kinds = {sp.kind.name for pos in it.positions for sp in pos}
+            kinds = {rf.kind.name for pos in it.positions for rf in pos}
             # A telling row of the among kind may share a distance with a row of the run.
             chosen = [c for c in self.tells if a < c < b and c not in taken and
                       any(k.name in kinds for k, _, _ in self.tells[c])]
@@ -255,7 +255,7 @@ class Placer:
 
     def place(self):
         o = self.o
-        rows = []  # (col, [(spec, forced y)], stretch)
+        rows = []  # (col, [(row form, forced y)], stretch)
         after = 0
         for st in o.stretches:
             cols = self.place_stretch(st, after)
@@ -272,7 +272,7 @@ class Placer:
                     for i, (_, cp) in zip(at, sorted(zip(lines, group), key=lambda lg: lg[0])):
                         mine[i] = cp
             for c, pos in mine:
-                forced = self.tell_fits(c, pos, {sp.kind.name for sp in pos} if c in shared else None)
+                forced = self.tell_fits(c, pos, {rf.kind.name for rf in pos} if c in shared else None)
                 if forced is None:
                     raise Retry("stretch %s: a telling row does not fit at %d" % (st.label, GX(c)))
                 rows.append((c, list(zip(pos, forced)), st))
@@ -354,37 +354,37 @@ def assign_heights(o, placed, rng):
             pools[name] = dict(h[1])
         elif h[0] == "set":
             allowed[name] = set(h[1])
-    for c, specs, st in placed:
-        for sp, forced in specs:
-            y = forced if forced is not None else (sp.height.lo if sp.height.fixed else None)
-            if y is not None and sp.kind.name in pools:
-                if pools[sp.kind.name].get(y, 0) <= 0:
+    for c, forms, st in placed:
+        for rf, forced in forms:
+            y = forced if forced is not None else (rf.height.lo if rf.height.fixed else None)
+            if y is not None and rf.kind.name in pools:
+                if pools[rf.kind.name].get(y, 0) <= 0:
                     raise Retry("heights: the inventory has no room for a fixed height")
-                pools[sp.kind.name][y] -= 1
+                pools[rf.kind.name][y] -= 1
     out = []
     order = list(range(len(placed)))
     rng.shuffle(order)
     # The narrowest free heights first.
-    order.sort(key=lambda i: min((sp.height.hi - sp.height.lo) for sp, f in placed[i][1]
-                                 if f is None and not sp.height.fixed) if any(
-        f is None and not sp.height.fixed for sp, f in placed[i][1]) else -1)
+    order.sort(key=lambda i: min((rf.height.hi - rf.height.lo) for rf, f in placed[i][1]
+                                 if f is None and not rf.height.fixed) if any(
+        f is None and not rf.height.fixed for rf, f in placed[i][1]) else -1)
     result = {}
     for i in order:
-        c, specs, st = placed[i]
+        c, forms, st = placed[i]
         lo, hi = -1e9, 1e9
-        choices = []  # per spec: candidate heights
-        for sp, forced in specs:
-            if forced is not None or sp.height.fixed:
-                choices.append([forced if forced is not None else sp.height.lo])
+        choices = []  # per row form: candidate heights
+        for rf, forced in forms:
+            if forced is not None or rf.height.fixed:
+                choices.append([forced if forced is not None else rf.height.lo])
             else:
-                pool = pools.get(sp.kind.name)
-                choices.append([y for y in YS if sp.height.allows(y) and (pool is None or pool.get(y, 0) > 0)
-                                and (sp.kind.name not in allowed or y in allowed[sp.kind.name])])
+                pool = pools.get(rf.kind.name)
+                choices.append([y for y in YS if rf.height.allows(y) and (pool is None or pool.get(y, 0) > 0)
+                                and (rf.kind.name not in allowed or y in allowed[rf.kind.name])])
         combos = []
         for combo in itertools.islice(itertools.product(*choices), 3000):
             a, b = -1e9, 1e9
-            for (sp, _), y in zip(specs, combo):
-                wa, wb = windows_for(o, sp.kind, y, st, GX(c), hints=True)
+            for (rf, _), y in zip(forms, combo):
+                wa, wb = windows_for(o, rf.kind, y, st, GX(c), hints=True)
                 a, b = max(a, wa), min(b, wb)
             if not any(a <= y <= b for y in YS) and b - a < 8 and not any(rx == GX(c) for rx, _, _ in o.reaches) \
                     and (b < a or any(len(ch) > 1 for ch in choices)):
@@ -392,9 +392,9 @@ def assign_heights(o, placed, rng):
             if not leg_fits(o, GX(c), a, b):
                 continue
             need = {}
-            for (sp, forced), y in zip(specs, combo):
-                if forced is None and not sp.height.fixed and sp.kind.name in pools:
-                    need[(sp.kind.name, y)] = need.get((sp.kind.name, y), 0) + 1
+            for (rf, forced), y in zip(forms, combo):
+                if forced is None and not rf.height.fixed and rf.kind.name in pools:
+                    need[(rf.kind.name, y)] = need.get((rf.kind.name, y), 0) + 1
             if any(pools[k].get(y, 0) < n for (k, y), n in need.items()):
                 continue
             weight = 1
@@ -404,19 +404,19 @@ def assign_heights(o, placed, rng):
         if not combos:
             raise Retry("heights: no heights leave the path a window at %d" % GX(c))
         combo = rng.choices([cb for cb, _ in combos], [wt for _, wt in combos])[0]
-        for (sp, forced), y in zip(specs, combo):
-            if forced is None and not sp.height.fixed and sp.kind.name in pools:
-                pools[sp.kind.name][y] -= 1
+        for (rf, forced), y in zip(forms, combo):
+            if forced is None and not rf.height.fixed and rf.kind.name in pools:
+                pools[rf.kind.name][y] -= 1
         result[i] = list(combo)
     reach_range_ends(o, placed, result, rng)
     reach_span_ends(o, placed, result, rng)
     tells = {(x, y, k.name) for x, y, k, _ in o.tell_rows}
-    for i, (c, specs, st) in enumerate(placed):
-        for (sp, forced), y in zip(specs, result[i]):
+    for i, (c, forms, st) in enumerate(placed):
+        for (rf, forced), y in zip(forms, result[i]):
             x = GX(c)
             fixed_x = (not st.loose and (x == st.x0 or x == st.x1))
-            pinned = (x, y, sp.kind.name) in tells or (fixed_x and (sp.height.fixed or forced is not None))
-            out.append((Row(x, y, sp.kind, pinned), st))
+            pinned = (x, y, rf.kind.name) in tells or (fixed_x and (rf.height.fixed or forced is not None))
+            out.append((Row(x, y, rf.kind, pinned), st))
     return out
 
 
@@ -427,8 +427,8 @@ def reach_range_ends(o, placed, result, rng):
     for name, h in o.heights.items():
         if h[0] != "range":
             continue
-        members = [(i, j) for i, (c, specs, st) in enumerate(placed) for j, (sp, f) in enumerate(specs)
-                   if sp.kind.name == name]
+        members = [(i, j) for i, (c, forms, st) in enumerate(placed) for j, (rf, f) in enumerate(forms)
+                   if rf.kind.name == name]
         reach_ends(o, placed, result, rng, members, h[1], h[2])
 
 
@@ -438,8 +438,8 @@ def reach_span_ends(o, placed, result, rng):
     pooled = {name for name, h in o.heights.items() if h[0] == "inv"}
     for st in o.stretches:
         for name, lo, hi, _ in st.spans:
-            members = [(i, j) for i, (c, specs, s) in enumerate(placed) if s is st
-                       for j, (sp, f) in enumerate(specs) if sp.kind.name == name]
+            members = [(i, j) for i, (c, forms, s) in enumerate(placed) if s is st
+                       for j, (rf, f) in enumerate(forms) if rf.kind.name == name]
             if name not in pooled:
                 reach_ends(o, placed, result, rng, members, lo, hi)
             else:
@@ -451,16 +451,16 @@ def swap_ends(o, placed, result, rng, members, name, lo, hi):
     end, one of them trades heights with a free row of the kind elsewhere that stands at it
     (and whose own stretch does not need it), both distances' windows still open."""
     def free(i, j):
-        sp, forced = placed[i][1][j]
-        return forced is None and not sp.height.fixed
+        rf, forced = placed[i][1][j]
+        return forced is None and not rf.height.fixed
 
     def needed(i, j, y):
         """Whether row (i, j) is the only one at y of its stretch's span ends."""
         st = placed[i][2]
         for nm, slo, shi, _ in st.spans:
             if nm == name and y in (slo, shi):
-                same = [1 for k, (c, specs, s) in enumerate(placed) if s is st
-                        for m, (sp, f) in enumerate(specs) if sp.kind.name == name and result[k][m] == y]
+                same = [1 for k, (c, forms, s) in enumerate(placed) if s is st
+                        for m, (rf, f) in enumerate(forms) if rf.kind.name == name and result[k][m] == y]
                 if len(same) <= 1:
                     return True
         return False
@@ -471,14 +471,14 @@ def swap_ends(o, placed, result, rng, members, name, lo, hi):
             continue
         pairs = []
         for i, j in members:
-            sp = placed[i][1][j][0]
-            if not free(i, j) or not sp.height.allows(end):
+            rf = placed[i][1][j][0]
+            if not free(i, j) or not rf.height.allows(end):
                 continue
             y0 = result[i][j]
-            for k, (c, specs, st) in enumerate(placed):
-                for m, (sp2, f) in enumerate(specs):
-                    if (k, m) in mine or sp2.kind.name != name or result[k][m] != end or not free(k, m) \
-                            or not sp2.height.allows(y0) or needed(k, m, end):
+            for k, (c, forms, st) in enumerate(placed):
+                for m, (rf2, f) in enumerate(forms):
+                    if (k, m) in mine or rf2.kind.name != name or result[k][m] != end or not free(k, m) \
+                            or not rf2.height.allows(y0) or needed(k, m, end):
                         continue
                     if window_opens(o, placed, result, i, j, end) and window_opens(o, placed, result, k, m, y0):
                         pairs.append(((i, j), (k, m)))
@@ -490,27 +490,27 @@ def swap_ends(o, placed, result, rng, members, name, lo, hi):
 def window_opens(o, placed, result, i, j, y):
     """Whether the rows at placed[i], row j of them at height y, leave the path a grid height
     to stand at (and suit a stated leg there)."""
-    c, specs, st = placed[i]
+    c, forms, st = placed[i]
     ys = list(result[i])
     ys[j] = y
     a, b = -1e9, 1e9
-    for (sp, _), yy in zip(specs, ys):
-        wa, wb = windows_for(o, sp.kind, yy, st, GX(c), hints=True)
+    for (rf, _), yy in zip(forms, ys):
+        wa, wb = windows_for(o, rf.kind, yy, st, GX(c), hints=True)
         a, b = max(a, wa), min(b, wb)
     return any(a <= yy <= b for yy in YS) and leg_fits(o, GX(c), a, b)
 
 
 def reach_ends(o, placed, result, rng, members, lo, hi):
-    """Where the rows `members` ((row, spec) indices) miss the end lo or hi, one free row of
+    """Where the rows `members` ((row, row form) indices) miss the end lo or hi, one free row of
     them that may stand there takes it, its distance's window still open."""
     for end in (lo, hi):
         if any(result[i][j] == end for i, j in members):
             continue
         cands = []
         for i, j in members:
-            c, specs, st = placed[i]
-            sp, forced = specs[j]
-            if forced is not None or sp.height.fixed or result[i][j] in (lo, hi) or not sp.height.allows(end):
+            c, forms, st = placed[i]
+            rf, forced = forms[j]
+            if forced is not None or rf.height.fixed or result[i][j] in (lo, hi) or not rf.height.allows(end):
                 continue
             if window_opens(o, placed, result, i, j, end):
                 cands.append((i, j))

@@ -64,7 +64,7 @@ class Height:
         return str(self.lo) if self.fixed else "%d..%d" % (self.lo, self.hi)
 
 
-class Spec:
+class RowForm:
     """One row of a position: its kind and height."""
 
     def __init__(self, kind, height):
@@ -75,7 +75,7 @@ class Spec:
 
 
 class Item:
-    """A run of positions (each a list of Specs at one distance) with the spacing between
+    """A run of positions (each a list of RowForms at one distance) with the spacing between
     neighbours, or a spacing between two runs ('gap' item, positions empty)."""
 
     def __init__(self, what, positions, gap, line):
@@ -275,7 +275,7 @@ class Reader:
                              (self.o.n, name, " ".join(self.worlds.slots[self.o.n])))
         return k
 
-    def specs(self, line, s):
+    def row_forms(self, line, s):
         """'bottom@782+top@142' -> [(kind, [Height, ...])]: a list of heights per row."""
         out = []
         for part in s.split("+"):
@@ -285,15 +285,15 @@ class Reader:
             out.append((self.kind(line, name), [parse_y(self.fname, line, y) for y in ys.split(",")]))
         return out
 
-    def expand(self, line, specs, count):
-        """Positions for `count` uses of specs: a list of heights gives one per use."""
+    def expand(self, line, forms, count):
+        """Positions for `count` uses of forms: a list of heights gives one per use."""
         positions = []
         for i in range(count):
             pos = []
-            for kind, hs in specs:
+            for kind, hs in forms:
                 if len(hs) not in (1, count):
                     raise self.fault(line, "%d heights for %d rows of %s" % (len(hs), count, kind.name))
-                pos.append(Spec(kind, hs[i] if len(hs) > 1 else hs[0]))
+                pos.append(RowForm(kind, hs[i] if len(hs) > 1 else hs[0]))
             positions.append(pos)
         return positions
 
@@ -365,11 +365,11 @@ class Reader:
         if k == "run":
             self.want(line, w, 3, "a count and KIND@HEIGHT[+KIND@HEIGHT...] and maybe gap G")
             count = whole(f, line, w[1], "count", 1)
-            positions = self.expand(line, self.specs(line, w[2]), count)
+            positions = self.expand(line, self.row_forms(line, w[2]), count)
         elif k == "alt":
             self.want(line, w, 4, "a count, two KIND@HEIGHT and maybe gap G")
             count = whole(f, line, w[1], "count", 2)
-            a, b = self.specs(line, w[2]), self.specs(line, w[3])
+            a, b = self.row_forms(line, w[2]), self.row_forms(line, w[3])
             na, nb = (count + 1) // 2, count // 2
             pa, pb = self.expand(line, a, na), self.expand(line, b, nb)
             positions = [pa[i // 2] if i % 2 == 0 else pb[i // 2] for i in range(count)]
@@ -382,7 +382,7 @@ class Reader:
                 if "*" in tok:
                     tok, n = tok.rsplit("*", 1)
                     times = whole(f, line, n, "repeat", 1)
-                positions += [self.expand(line, self.specs(line, tok), 1)[0] for _ in range(times)]
+                positions += [self.expand(line, self.row_forms(line, tok), 1)[0] for _ in range(times)]
         elif k == "among":
             at = after = None
             while len(w) >= 4 and w[-2] in ("at", "after"):
@@ -405,15 +405,15 @@ class Reader:
             if w[1].isdigit():
                 self.want(line, w, 3, "a count and KIND@HEIGHT")
                 count = whole(f, line, w[1], "count", 1)
-                positions = self.expand(line, self.specs(line, w[2]), count)
+                positions = self.expand(line, self.row_forms(line, w[2]), count)
             else:  # the rows one by one, in the order of their distances
-                positions = [self.expand(line, self.specs(line, tok), 1)[0] for tok in w[1:]]
+                positions = [self.expand(line, self.row_forms(line, tok), 1)[0] for tok in w[1:]]
                 if any(len(pos) > 1 for pos in positions):
                     raise self.fault(line, "the rows among a run stand at distances of their own")
             if after is not None and after >= len(host[-1].positions):
                 raise self.fault(line, "after %d: the run has %d positions" % (after, len(host[-1].positions)))
-            hosts = {sp.kind.name for pos in host[-1].positions for sp in pos}
-            if any(sp.kind.name in hosts for pos in positions for sp in pos):
+            hosts = {rf.kind.name for pos in host[-1].positions for rf in pos}
+            if any(rf.kind.name in hosts for pos in positions for rf in pos):
                 raise self.fault(line, "the rows among a run are of another kind than the run's")
             item = Item("among", positions, None, line)
             item.host = host[-1]
@@ -430,10 +430,10 @@ class Reader:
             return
         elif k == "span":
             self.want(line, w, 2, "KIND@LO..HI")
-            specs = self.specs(line, w[1])
-            if len(specs) != 1 or len(specs[0][1]) != 1 or specs[0][1][0].fixed:
+            forms = self.row_forms(line, w[1])
+            if len(forms) != 1 or len(forms[0][1]) != 1 or forms[0][1][0].fixed:
                 raise self.fault(line, "span takes one KIND@LO..HI")
-            kind, (h,) = specs[0]
+            kind, (h,) = forms[0]
             st.spans.append((kind.name, h.lo, h.hi, line))
             return
         elif k == "gap":
@@ -941,11 +941,11 @@ class Reader:
         fixed = {}
         for st in o.stretches:
             for pos in [p for it in st.items for p in it.positions]:
-                for sp in pos:
-                    per[sp.kind.name] = per.get(sp.kind.name, 0) + 1
-                    if sp.height.fixed:
-                        fixed.setdefault(sp.kind.name, {}).setdefault(sp.height.lo, 0)
-                        fixed[sp.kind.name][sp.height.lo] += 1
+                for rf in pos:
+                    per[rf.kind.name] = per.get(rf.kind.name, 0) + 1
+                    if rf.height.fixed:
+                        fixed.setdefault(rf.kind.name, {}).setdefault(rf.height.lo, 0)
+                        fixed[rf.kind.name][rf.height.lo] += 1
         for name, n in o.counts.items():
             if per.get(name, 0) != n:
                 raise self.fault(o.line_of("count"), "count says %d of %s, the stretches hold %d" %

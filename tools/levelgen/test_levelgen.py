@@ -689,7 +689,7 @@ row 4004 320 vrag1
     def test_the_row_on_the_line_stands_on_it(self):
         o = outline.read_outline("t.txt", WORLDS, self.SMALL)
         xs = [3044, 3400, 4004, 5000, 6000, 7240]
-        kinds = [sp.kind for pos in o.stretches[0].positions() for sp in pos]
+        kinds = [rf.kind for pos in o.stretches[0].positions() for rf in pos]
         for seed in range(1, 40):
             rows = [(lvdata.Row(x, y, k), o.stretches[0]) for x, y, k in zip(xs, [71, 107, 320, 142, 71, 107], kinds)]
             at_x = {x: (-1e9, 1e9) for x in xs}

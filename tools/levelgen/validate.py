@@ -585,8 +585,8 @@ class Checker:
         label = "stretch %s" % st.label
         among_rows = []
         if st.amongs():
-            main_kinds = {sp.kind.name for pos in want for sp in pos}
-            among_kinds = {sp.kind.name for it in st.amongs() for pos in it.positions for sp in pos}
+            main_kinds = {rf.kind.name for pos in want for rf in pos}
+            among_kinds = {rf.kind.name for it in st.amongs() for pos in it.positions for rf in pos}
             among_rows = [r for r in rows if r.kind.name in among_kinds - main_kinds]
             rows = [r for r in rows if r not in among_rows]
         all_rows = rows + among_rows
@@ -616,7 +616,7 @@ class Checker:
                 lo, hi = spans[id(it.host)]
                 if it.after:  # between the run's K-th and K+1-th positions
                     lo, hi = host_xs[id(it.host)][it.after - 1], host_xs[id(it.host)][it.after]
-                mine = [r for r in among_rows if any(sp.kind is r.kind for pos in it.positions for sp in pos)
+                mine = [r for r in among_rows if any(rf.kind is r.kind for pos in it.positions for rf in pos)
                         and id(r) not in claimed and (not it.at or it.at[0] <= r.x <= it.at[1])]
                 claimed.update(id(r) for r in mine)
                 host_x = {g[0].x for g in groups}
@@ -626,7 +626,7 @@ class Checker:
                     self.err(it.line, "%s: %d rows among the run, not %d inside it at their own distances" %
                              (label, len(mine), len(it.positions)))
                 for r, pos in zip(sorted(mine, key=lambda r: r.x), it.positions):
-                    if not any(sp.kind is r.kind and sp.height.allows(r.y) for sp in pos):
+                    if not any(rf.kind is r.kind and rf.height.allows(r.y) for rf in pos):
                         self.err(it.line, "%s: row %r is not %s" % (label, r, pos[0]))
                 continue
             n = len(it.positions)
@@ -635,10 +635,10 @@ class Checker:
                                       zip((mine[0][0].x, mine[-1][0].x), it.at)):
                 self.err(it.line, "%s: the item's rows run %d..%d, not %s..%s" %
                          ((label, mine[0][0].x, mine[-1][0].x) + tuple("" if v is None else v for v in it.at)))
-            for spec_pos, g in zip(it.positions, mine):
-                for sp, r in zip(spec_pos, g):
-                    if sp.kind is not r.kind or not sp.height.allows(r.y):
-                        self.err(it.line, "%s: row %r is not %s" % (label, r, sp))
+            for form_pos, g in zip(it.positions, mine):
+                for rf, r in zip(form_pos, g):
+                    if rf.kind is not r.kind or not rf.height.allows(r.y):
+                        self.err(it.line, "%s: row %r is not %s" % (label, r, rf))
             ds = [b[0].x - a[0].x for a, b in zip(mine, mine[1:])]
             if it.gap and ds:
                 bad = [d for d in ds if not it.gap.allows(d)]
