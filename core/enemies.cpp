@@ -99,18 +99,14 @@ void Drifter::on_create() {
 void Drifter::on_alarm(int index) {
   if (index != 0) return;
   alarm[0] = 30;
-  set = rt::eq(set, 1) ? 2 : 1;
+  set = zigzag_flip(set);
 }
 
 void Drifter::on_step() {
   rt::World& w = world();
   const double speed = course_speed(w);
   x -= speed + speed / kind_values.share;
-  if (kind_values.zigzag) {
-    if (rt::eq(set, 1) && rt::gt(sp, -5)) sp -= 1;
-    if (rt::eq(set, 2) && rt::lt(sp, 5)) sp += 1;
-    y += sp;
-  }
+  if (kind_values.zigzag) zigzag_step(set, sp, y, 1);
   if (gone_left()) return;
   if (rt::lt(hero_distance(*this), kExplodeReach) && shield_up(w)) explode();
 }

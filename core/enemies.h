@@ -22,6 +22,15 @@ double hero_distance(const rt::Instance& self);
 // A `boom` at (x, y), drawn at `scale` on both axes, and `sound` when it is not null.
 rt::Instance* burst(rt::World& w, double x, double y, double scale, const char* sound);
 
+// A zigzag: `set` 1 steers up and 2 down; each step `sp` moves `accel` towards its side
+// while it is still inside -5..5, and the instance moves by it. A timer flips `set`.
+inline void zigzag_step(double set, double& sp, double& y, double accel) {
+  if (rt::eq(set, 1) && rt::gt(sp, -5)) sp -= accel;
+  if (rt::eq(set, 2) && rt::lt(sp, 5)) sp += accel;
+  y += sp;
+}
+inline double zigzag_flip(double set) { return rt::eq(set, 1) ? 2 : 1; }
+
 // ---------------------------------------------------------------------------------------
 // Enemies
 

@@ -103,13 +103,11 @@ void WavyShot::on_create() {
 void WavyShot::on_alarm(int index) {
   if (index != 0) return;
   alarm[0] = 10;
-  set = rt::eq(set, 1) ? 2 : 1;
+  set = zigzag_flip(set);
 }
 
 void WavyShot::on_step() {
-  if (rt::eq(set, 1) && rt::gt(sp, -5)) sp -= 2;
-  if (rt::eq(set, 2) && rt::lt(sp, 5)) sp += 2;
-  y += sp;
+  zigzag_step(set, sp, y, 2);
   const double speed = course_speed(world());
   x -= speed + speed / 2;
   if (gone_left()) return;
